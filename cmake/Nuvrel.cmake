@@ -1,0 +1,81 @@
+# Build helpers shared by every folder of the project.
+
+set(NUVREL_WARNINGS -Wall -Wextra)
+if(NUVREL_WERROR)
+  list(APPEND NUVREL_WARNINGS -Werror)
+endif()
+
+if(NUVREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# nuvrel_library(NAME SOURCES ... DEPS ...): a static library of project code whose
+# headers are included relative to platform/ (for example "user/messages.h"), the
+# manager folder or the remover folder.
+function(nuvrel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+# nuvrel_program(NAME SOURCES ... DEPS ...): a program in build/bin.
+function(nuvrel_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+# nuvrel_test(NAME LABEL label SOURCES ... DEPS ...): a GoogleTest program, registered
+# with CTest test by test, every test carrying the library's label.
+function(nuvrel_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "NUVREL_BIN=${CMAKE_BINARY_DIR}/bin"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# nuvrel_benchmark(NAME SOURCES ... DEPS ...): a Google Benchmark program in build/bench.
+function(nuvrel_benchmark name)
+  if(NOT NUVREL_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# nuvrel_resources(TARGET FILES ...): embeds files (form data, icons) into TARGET.
+# Each file is registered under its base name without extension, upper-cased for
+# icons by the caller's naming ("MIXERICON.png" -> "MIXERICON"), and is found at
+# run time with winbase/resources.h.
+function(nuvrel_resources target)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  set(generated)
+  foreach(file ${ARG_FILES})
+    get_filename_component(abs ${file} ABSOLUTE)
+    get_filename_component(base ${file} NAME_WE)
+    get_filename_component(ext ${file} EXT)
+    string(MAKE_C_IDENTIFIER "${target}_${base}${ext}" ident)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/resources/${ident}.cpp)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DIN=${abs} -DOUT=${out} -DNAME=${base} -DIDENT=${ident}
+              -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+      DEPENDS ${abs} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+      COMMENT "Embedding ${base}${ext}")
+    list(APPEND generated ${out})
+  endforeach()
+  target_sources(${target} PRIVATE ${generated})
+endfunction()

@@ -1,0 +1,42 @@
+// The end of the session. On Windows a program learns that the session ends
+// from WM_QUERYENDSESSION followed by WM_ENDSESSION at its top-level windows;
+// here the same two messages arrive when the program gets SIGTERM or SIGINT, or
+// when any program of this system calls ExitWindowsEx.
+//
+// Order at each top-level window of the program, on its user-interface thread:
+// first WM_QUERYENDSESSION to every window, then WM_ENDSESSION to every window,
+// wParam TRUE when the session ends. A signal ends the session whatever the
+// windows answer (the signal already is the decision); a request without
+// EWX_FORCE ends it only when every window answered TRUE, and otherwise sends
+// WM_ENDSESSION with wParam FALSE. lParam is ENDSESSION_LOGOFF for EWX_LOGOFF,
+// else 0. Each end of session is traced on +session.
+#pragma once
+
+#include "user/message_types.h"
+
+constexpr UINT EWX_LOGOFF = 0;
+constexpr UINT EWX_SHUTDOWN = 1;
+constexpr UINT EWX_REBOOT = 2;
+constexpr UINT EWX_FORCE = 4;
+
+// Never restarts or shuts down the Linux host: ends the emulated session, that
+// is every program of this system (this one included) receives the end-of-session
+// messages through the broadcast mechanism. Traced on +session as
+//   ExitWindowsEx flags=0x6 programs=2
+// (the flags in hex, the number of listening programs reached). TRUE unless the
+// request could not be handed to this program itself.
+BOOL ExitWindowsEx(UINT flags, DWORD reserved);
+
+namespace nuvrel::user {
+
+// Called by each program's start-up on its user-interface thread: SIGTERM and
+// SIGINT now end the session of this program as described above (a second
+// signal of the same kind ends the process at once, for a program that no
+// longer runs its loop), and the program listens for system broadcasts
+// (user/broadcast.h), so ExitWindowsEx of any program reaches it. Throws
+// std::runtime_error when the listener cannot be started.
+void InstallEndOfSession();
+// Restores the signals' previous handlers and stops listening (tests).
+void UninstallEndOfSession();
+
+}  // namespace nuvrel::user

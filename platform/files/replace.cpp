@@ -1,0 +1,150 @@
+#include "files/replace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "files/errors.h"
+#include "winbase/windir.h"
+
+namespace nuvrel::files {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The same file under any spelling of its folder gets the same lock.
+std::string CanonicalPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (realpath(FolderOf(path).c_str(), buf) == nullptr) return path;
+  return std::string(buf) + "/" + NameOf(path);
+}
+
+std::string LockFileFor(const std::string& path) {
+  std::string canonical = CanonicalPath(path);
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : canonical) h = (h ^ c) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(h));
+  std::string dir = RuntimeDirectory() + "/locks";
+  MakeDirectories(dir, 0700);
+  return dir + "/" + name;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& nativePath, Mode mode) {
+  std::string lockFile;
+  try {
+    lockFile = LockFileFor(nativePath);
+  } catch (const std::exception&) {
+    error_ = ERROR_ACCESS_DENIED;  // the runtime directory is unusable
+    return;
+  }
+  fd_ = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) {
+    error_ = ErrorFromErrno(errno);
+    return;
+  }
+  int op = mode == Mode::exclusive ? LOCK_EX : LOCK_SH;
+  while (flock(fd_, op) != 0) {
+    if (errno == EINTR) continue;
+    error_ = ErrorFromErrno(errno);
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents) {
+  contents.clear();
+  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return ErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      DWORD error = ErrorFromErrno(errno);
+      close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    contents.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ERROR_SUCCESS;
+}
+
+DWORD CheckReplaceable(const std::string& nativePath) {
+  struct stat st;
+  std::string folder = FolderOf(nativePath);
+  if (stat(folder.c_str(), &st) != 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
+  if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  if ((st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  if (lstat(nativePath.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  } else if (errno != ENOENT) {
+    return ErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD ReplaceFileContents(const std::string& nativePath, std::string_view contents) {
+  if (DWORD error = CheckReplaceable(nativePath); error != ERROR_SUCCESS) return error;
+  mode_t mode = 0644;
+  struct stat st;
+  if (stat(nativePath.c_str(), &st) == 0) mode = st.st_mode & 07777;
+
+  std::string tmpl = FolderOf(nativePath) + "/." + NameOf(nativePath) + ".~XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  DWORD error = ERROR_SUCCESS;
+  if (!WriteAll(fd, contents) || fchmod(fd, mode) != 0 || fsync(fd) != 0) error = ErrorFromErrno(errno);
+  if (close(fd) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
+  if (error == ERROR_SUCCESS && rename(name.data(), nativePath.c_str()) != 0) error = ErrorFromErrno(errno);
+  if (error != ERROR_SUCCESS) unlink(name.data());
+  return error;
+}
+
+}  // namespace nuvrel::files

@@ -1,0 +1,47 @@
+// Whole-file reads and atomic replacement, and the cross-process lock that
+// guards a read-modify-write of one file. The INI files and the registry files
+// are rewritten this way, so that a reader never sees a half-written file and
+// two writers never lose each other's changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "winbase/wintypes.h"
+
+namespace nuvrel::files {
+
+// An advisory lock (flock) on a lock file in the runtime directory named after
+// the file's canonical path; held until destroyed. Threads of one process
+// exclude each other as well, since every lock opens its own descriptor.
+class FileLock {
+ public:
+  enum class Mode { shared, exclusive };
+  FileLock(const std::string& nativePath, Mode mode);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // ERROR_SUCCESS when the lock is held, else why it could not be had.
+  DWORD error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// Reads the whole file. ERROR_FILE_NOT_FOUND when it is missing (the folder
+// too: ERROR_PATH_NOT_FOUND), ERROR_ACCESS_DENIED for a folder.
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents);
+
+// Whether the file could be replaced: its folder exists and is writable, and
+// the file, when present, is not read-only. Read-only is decided from the
+// owner's write bit, as Windows decides from the attribute, whoever we run as.
+DWORD CheckReplaceable(const std::string& nativePath);
+
+// Replaces the file's contents: writes a temporary file in the same folder,
+// flushes it and renames it over the old one, keeping the old file's mode.
+// On failure the old file is untouched and the temporary file removed.
+DWORD ReplaceFileContents(const std::string& nativePath, std::string_view contents);
+
+}  // namespace nuvrel::files

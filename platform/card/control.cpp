@@ -1,0 +1,179 @@
+#include "card/control.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "card/records.h"
+#include "card/routing.h"
+#include "winbase/trace.h"
+
+namespace nuvrel::card {
+namespace {
+
+constexpr DWORD MMSYSERR_NOMEM = 7;
+
+std::string Hex(DWORD_PTR v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+bool Measuring(const SharedCard& s, const HandleSlot& asking) {
+  const int self = getpid();
+  for (const HandleSlot& h : s.handles) {
+    if (h.pid == 0 || !h.peakOn || h.direction != asking.direction || h.card != asking.card || h.kind != asking.kind)
+      continue;
+    if (h.pid == self || ProcessAlive(h.pid, h.pidStart)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CardControl::CardControl(SharedState& state, BlockMemory& memory, HardwareDescription hw)
+    : state_(state), memory_(memory), hw_(std::move(hw)) {}
+
+DWORD CardControl::Open(Direction dir, int card, int kind, HandleId* out) {
+  auto lock = state_.Acquire();
+  DropDeadHandles(*lock);
+  auto id = OpenHandle(*lock, dir, card, kind);
+  if (!id) return MMSYSERR_NOMEM;
+  *out = *id;
+  return MMSYSERR_NOERROR;
+}
+
+DWORD CardControl::Close(HandleId id) {
+  auto lock = state_.Acquire();
+  return CloseHandle(*lock, id) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+DWORD CardControl::WriteWord(DWORD_PTR vp, DWORD value) {
+  auto bytes = EncodeWord(value);
+  return memory_.Write(static_cast<DWORD>(vp), bytes.data(), bytes.size()) ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
+}
+
+DWORD CardControl::Message(HandleId id, UINT msg, DWORD_PTR param1) {
+  auto lock = state_.Acquire();
+  HandleSlot* h = FindHandle(*lock, id);
+  std::string note;
+  DWORD result = h ? Handle(*lock, *h, msg, param1, &note) : MMSYSERR_INVALHANDLE;
+  if (trace::On(trace::Channel::card)) {
+    std::string line = "message msg=" + Hex(msg) + " param1=" + Hex(param1) + " result=" + std::to_string(result);
+    if (h)
+      line += std::string(" dir=") + DirectionName(static_cast<Direction>(h->direction)) +
+              " card=" + std::to_string(h->card) + " kind=" + KindName(h->kind);
+    if (!note.empty()) line += " note=\"" + note + "\"";
+    trace::Line(trace::Channel::card, line);
+  }
+  return result;
+}
+
+DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR param1, std::string* note) {
+  CardRuntime& c = s.cards[h.card];
+  const int kind = h.kind;
+  const bool out = h.direction == static_cast<std::uint8_t>(Direction::out);
+  const bool stereoPath = kind == kAnalog || kind == kDigital;
+  const auto value = static_cast<DWORD>(param1);
+
+  if (out) {
+    switch (msg) {
+      case WODM_GETVOLUME:
+        return WriteWord(param1, c.volume[kind]);
+      case WODM_SETVOLUME:
+        c.volume[kind] = value;
+        return MMSYSERR_NOERROR;
+      case WODM_GETMUTE:
+        return WriteWord(param1, c.mute[kind]);
+      case WODM_SETMUTE:
+        c.mute[kind] = value;
+        return MMSYSERR_NOERROR;
+      case WODM_GETSOURCE: {
+        if (!stereoPath) break;
+        DropDeadHandles(s);
+        OutputSource rec{c.outputSource[kind][0], c.outputSource[kind][1], c.outputSource[kind][2],
+                         static_cast<std::uint8_t>(std::min(AnalogInCount(s, h.card), 255))};
+        return WriteWord(param1, rec.Value());
+      }
+      case WODM_SETSOURCE: {
+        if (!stereoPath) break;
+        DropDeadHandles(s);
+        OutputSource wanted = OutputSource::FromValue(value);
+        if (auto refusal = CheckRoute(s, h.card, kind, wanted)) {
+          *note = refusal->reason;
+          return refusal->code;
+        }
+        c.outputSource[kind][0] = wanted.source;
+        c.outputSource[kind][1] = wanted.adatLeft;
+        c.outputSource[kind][2] = wanted.adatRight;
+        return MMSYSERR_NOERROR;
+      }
+      case WODM_GETDIGFORMAT:
+        if (kind != kDigital) break;
+        return WriteWord(param1, c.digFormat);
+      case WODM_SETDIGFORMAT:
+        if (kind != kDigital) break;
+        c.digFormat = value;
+        return MMSYSERR_NOERROR;
+      case WODM_GETDEVNODE:
+        if (h.card >= hw_.cards.size()) return MMSYSERR_ERROR;
+        return WriteWord(param1, hw_.cards[h.card].devNode);
+      default:
+        break;
+    }
+  } else {
+    switch (msg) {
+      case WIDM_GETINPUTSETUP:
+        if (!stereoPath) break;
+        return WriteWord(param1, InputSetup{c.inputSetup[kind][0], c.inputSetup[kind][1], c.inputSetup[kind][2],
+                                            c.inputSetup[kind][3]}
+                                     .Value());
+      case WIDM_SETINPUTSETUP: {
+        if (!stereoPath) break;
+        InputSetup rec = InputSetup::FromValue(value);
+        c.inputSetup[kind][0] = rec.connector;
+        c.inputSetup[kind][1] = rec.monitorTarget;
+        c.inputSetup[kind][2] = rec.monitorWhen;
+        c.inputSetup[kind][3] = rec.reserved;
+        return MMSYSERR_NOERROR;
+      }
+      case WIDM_GETINPUTRATE:
+        if (kind != kDigital) break;
+        return WriteWord(param1, DigitalInputRate(c));
+      default:
+        break;
+    }
+  }
+
+  // Peak messages exist in both directions.
+  const UINT start = out ? WODM_STARTPEAK : WIDM_STARTPEAK;
+  const UINT stop = out ? WODM_STOPPEAK : WIDM_STOPPEAK;
+  const UINT get = out ? WODM_GETPEAK : WIDM_GETPEAK;
+  if (msg == start) {
+    h.peakOn = 1;
+    h.lastReadMs = NowMs(s);
+    return MMSYSERR_NOERROR;
+  }
+  if (msg == stop) {
+    h.peakOn = 0;
+    return MMSYSERR_NOERROR;
+  }
+  if (msg == get) {
+    const std::int64_t now = NowMs(s);
+    PeakPair peak;
+    if (Measuring(s, h)) {
+      Stereo level = PeakOver(s, h.card, static_cast<Direction>(h.direction), kind, h.lastReadMs, now);
+      peak = {level.left, level.right};
+    } else {
+      *note = "peak measuring is not started on this device";
+    }
+    auto bytes = peak.Encode();
+    if (!memory_.Write(static_cast<DWORD>(param1), bytes.data(), bytes.size())) return MMSYSERR_INVALPARAM;
+    h.lastReadMs = now;  // the next read covers the time from here
+    return MMSYSERR_NOERROR;
+  }
+  *note = "message not supported on this device";
+  return MMSYSERR_NOTSUPPORTED;
+}
+
+}  // namespace nuvrel::card

@@ -1,0 +1,148 @@
+#include "card/routing.h"
+
+#include <algorithm>
+
+#include "card/handles.h"
+
+namespace nuvrel::card {
+namespace {
+
+constexpr std::int64_t kLongestPeakInterval = 5000;
+
+std::uint32_t Seed(int card, Direction dir, int kind) {
+  return static_cast<std::uint32_t>(card * 16 + (dir == Direction::out ? 8 : 0) + kind);
+}
+
+Stereo InputLevel(const CardRuntime& c, int card, int kind, std::int64_t ms) {
+  if (kind == kDigital && !DigitalInputLocked(c)) return {};
+  return SignalLevel(c.input[kind], ms, Seed(card, Direction::in, kind));
+}
+
+std::int32_t AdatChannel(const CardRuntime& c, int card, int channel, std::int64_t ms) {
+  if (channel < 0 || channel >= kAdatChannelsPerCard) return 0;
+  Stereo pair = InputLevel(c, card, kAdat12 + channel / 2, ms);
+  return channel % 2 ? pair.right : pair.left;
+}
+
+std::int32_t Scale(std::int32_t level, WORD volume, WORD mute) {
+  if (mute) return 0;
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(level) * volume / 0xFFFF);
+}
+
+Stereo OutputLevel(const CardRuntime& c, int card, int kind, std::int64_t ms, int depth) {
+  if (kind >= kAdat12) return SignalLevel(c.playback[kind], ms, Seed(card, Direction::out, kind));
+  // The two outputs may each play the other; a loop of them carries nothing.
+  if (depth > 1) return {};
+  const int source = c.outputSource[kind][0];
+  Stereo level;
+  switch (source) {
+    case kSourceProgram:
+      level = SignalLevel(c.playback[kind], ms, Seed(card, Direction::out, kind));
+      break;
+    case kSourceOtherOutput:
+      level = OutputLevel(c, card, kind == kAnalog ? kDigital : kAnalog, ms, depth + 1);
+      break;
+    case kSourceAnalogInput:
+      level = InputLevel(c, card, kAnalog, ms);
+      break;
+    case kSourceDigitalInput:
+      level = InputLevel(c, card, kDigital, ms);
+      break;
+    case kSourceAdatInput:
+      if (kind == kAnalog)
+        level = {AdatChannel(c, card, c.outputSource[kind][1], ms), AdatChannel(c, card, c.outputSource[kind][2], ms)};
+      break;
+    default:
+      break;
+  }
+  const DWORD volume = c.volume[kind];
+  const DWORD mute = c.mute[kind];
+  return {Scale(level.left, LOWORD(volume), LOWORD(mute)), Scale(level.right, HIWORD(volume), HIWORD(mute))};
+}
+
+bool HeldAnyAdat(const CardRuntime& c) {
+  for (int k = kAdat12; k <= kAdat78; ++k)
+    if (c.held[0][k] || c.held[1][k]) return true;
+  return false;
+}
+
+}  // namespace
+
+int AnalogInCount(const SharedCard& s, int card) { return HandlesOn(s, Direction::in, card, kAnalog); }
+
+bool DigitalInputLocked(const CardRuntime& c) {
+  return c.cable != kConnectorNone && c.cable == c.inputSetup[1][0] && c.cableRate > 0;
+}
+
+DWORD DigitalInputRate(const CardRuntime& c) { return DigitalInputLocked(c) ? c.cableRate : 0; }
+
+bool AnyHeld(const CardRuntime& c) {
+  for (const auto& dir : c.held)
+    for (std::uint8_t h : dir)
+      if (h) return true;
+  return false;
+}
+
+std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, const OutputSource& wanted) {
+  const CardRuntime& c = s.cards[card];
+  const int maxSource = output == kAnalogOutput ? kSourceAdatInput : kSourceDigitalInput;
+  if (wanted.source > maxSource)
+    return Refusal{MMSYSERR_INVALPARAM, "source " + std::to_string(wanted.source) + " does not exist on this output"};
+  if (output == kAnalogOutput && (wanted.adatLeft >= kAdatChannelsPerCard || wanted.adatRight >= kAdatChannelsPerCard))
+    return Refusal{MMSYSERR_INVALPARAM, "ADAT channels are 0 to 7"};
+  const int current = c.outputSource[output][0];
+  if (wanted.source == current) return std::nullopt;  // only the ADAT channels change
+
+  const int analog = c.outputSource[kAnalogOutput][0];
+  const int digital = c.outputSource[kDigitalOutput][0];
+  if (output == kAnalogOutput) {
+    const int s2 = wanted.source;
+    if (s2 == kSourceOtherOutput || s2 == kSourceDigitalInput || s2 == kSourceAdatInput) {
+      if (digital == kSourceAnalogInput)
+        return Refusal{MMSYSERR_NOTSUPPORTED, "the digital output plays the analog input"};
+      if (int n = AnalogInCount(s, card); n > 0)
+        return Refusal{MMSYSERR_ALLOCATED, "the analog input is in use (" + std::to_string(n) + " handles)"};
+    }
+    if ((s2 == kSourceOtherOutput || s2 == kSourceDigitalInput) && HeldAnyAdat(c))
+      return Refusal{MMSYSERR_ALLOCATED, "an application uses an ADAT device; ADAT and digital exclude each other"};
+    if (s2 == kSourceAdatInput) {
+      if (c.held[1][kAnalog])
+        return Refusal{MMSYSERR_ALLOCATED, "an application plays on the analog output"};
+      if (c.held[0][kDigital] || c.held[1][kDigital])
+        return Refusal{MMSYSERR_ALLOCATED, "an application uses a digital device; ADAT and digital exclude each other"};
+      if (digital == kSourceDigitalInput)
+        return Refusal{MMSYSERR_NOTSUPPORTED, "the digital output plays the digital input; ADAT and digital exclude "
+                                              "each other"};
+    }
+  } else {
+    if (wanted.source == kSourceAnalogInput &&
+        (analog == kSourceOtherOutput || analog == kSourceDigitalInput || analog == kSourceAdatInput))
+      return Refusal{MMSYSERR_NOTSUPPORTED, "the analog output plays the digital output, the digital input or ADAT"};
+    if (wanted.source == kSourceDigitalInput) {
+      if (analog == kSourceAdatInput)
+        return Refusal{MMSYSERR_NOTSUPPORTED, "the analog output plays ADAT input; ADAT and digital exclude each other"};
+      if (HeldAnyAdat(c))
+        return Refusal{MMSYSERR_ALLOCATED, "an application uses an ADAT device; ADAT and digital exclude each other"};
+    }
+  }
+  return std::nullopt;
+}
+
+Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms) {
+  const CardRuntime& c = s.cards[card];
+  return dir == Direction::in ? InputLevel(c, card, kind, ms) : OutputLevel(c, card, kind, ms, 0);
+}
+
+Stereo PeakOver(const SharedCard& s, int card, Direction dir, int kind, std::int64_t from, std::int64_t to) {
+  from = std::max(from, to - kLongestPeakInterval);
+  if (from >= to) return DeviceLevel(s, card, dir, kind, to);
+  Stereo peak;
+  for (std::int64_t ms = from + 1; ms <= to; ++ms) {
+    Stereo l = DeviceLevel(s, card, dir, kind, ms);
+    peak.left = std::max(peak.left, l.left);
+    peak.right = std::max(peak.right, l.right);
+  }
+  return peak;
+}
+
+}  // namespace nuvrel::card

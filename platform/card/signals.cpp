@@ -1,0 +1,181 @@
+#include "card/signals.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "winbase/trace.h"
+
+namespace nuvrel::card {
+namespace {
+
+// Per-millisecond peak magnitudes of a WAV file, read once per process and
+// read again when the file changes.
+struct Envelope {
+  long long mtime = 0;
+  long long size = 0;
+  std::vector<std::uint16_t> left, right;
+  std::string error;
+};
+
+std::shared_ptr<Envelope> LoadEnvelope(const std::string& path) {
+  auto env = std::make_shared<Envelope>();
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) {
+    env->error = sf_strerror(nullptr);
+    return env;
+  }
+  if (info.channels < 1 || info.samplerate < 1000) {
+    env->error = "unsupported channel count or sample rate";
+    sf_close(f);
+    return env;
+  }
+  const long long framesPerMs = info.samplerate / 1000;
+  std::vector<short> buf(static_cast<std::size_t>(framesPerMs * info.channels));
+  for (;;) {
+    sf_count_t got = sf_readf_short(f, buf.data(), framesPerMs);
+    if (got <= 0) break;
+    int l = 0, r = 0;
+    for (sf_count_t i = 0; i < got; ++i) {
+      int a = std::abs(static_cast<int>(buf[static_cast<std::size_t>(i * info.channels)]));
+      int b = info.channels > 1 ? std::abs(static_cast<int>(buf[static_cast<std::size_t>(i * info.channels + 1)])) : a;
+      l = std::max(l, std::min(a, 32767));
+      r = std::max(r, std::min(b, 32767));
+    }
+    env->left.push_back(static_cast<std::uint16_t>(l));
+    env->right.push_back(static_cast<std::uint16_t>(r));
+  }
+  sf_close(f);
+  if (env->left.empty()) env->error = "the file holds no samples";
+  return env;
+}
+
+std::shared_ptr<const Envelope> EnvelopeOf(const std::string& path) {
+  static std::mutex mutex;
+  static auto* cache = new std::map<std::string, std::shared_ptr<const Envelope>>;
+  struct stat st {};
+  long long mtime = 0, size = -1;
+  if (stat(path.c_str(), &st) == 0) {
+    mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    size = st.st_size;
+  }
+  std::lock_guard lock(mutex);
+  auto& entry = (*cache)[path];
+  if (!entry || entry->mtime != mtime || entry->size != size) {
+    auto env = LoadEnvelope(path);
+    env->mtime = mtime;
+    env->size = size;
+    if (!env->error.empty())
+      trace::Line(trace::Channel::card, "signal file=" + path + " error=" + env->error + " (plays silence)");
+    entry = env;
+  }
+  return entry;
+}
+
+double Unit(std::uint64_t x) {
+  // splitmix64: a fixed, well-mixed sequence from the time and the seed.
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<double>(x >> 11) / static_cast<double>(1ull << 53);
+}
+
+}  // namespace
+
+Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed) {
+  const double level = spec.level;
+  switch (spec.kind) {
+    case SignalKind::silence:
+      return {};
+    case SignalKind::pattern: {
+      const double period = spec.periodMs ? spec.periodMs : 1;
+      const double phase = 2.0 * M_PI * static_cast<double>(ms % static_cast<std::int64_t>(period)) / period;
+      auto at = [&](double shift) { return static_cast<std::int32_t>(std::lround(level * (0.5 - 0.5 * std::cos(phase + shift)))); };
+      return {at(0), at(M_PI / 2)};
+    }
+    case SignalKind::noise: {
+      std::uint64_t base = (static_cast<std::uint64_t>(ms) << 20) ^ (static_cast<std::uint64_t>(seed) << 1);
+      return {static_cast<std::int32_t>(level * Unit(base)), static_cast<std::int32_t>(level * Unit(base | 1))};
+    }
+    case SignalKind::wav: {
+      auto env = EnvelopeOf(std::string(spec.wavPath, strnlen(spec.wavPath, sizeof spec.wavPath)));
+      if (!env->error.empty() || env->left.empty()) return {};
+      auto n = static_cast<std::int64_t>(env->left.size());
+      auto i = static_cast<std::size_t>(((ms % n) + n) % n);  // the file plays in a loop
+      // The level scales the file: 32767 plays it as recorded.
+      return {static_cast<std::int32_t>(env->left[i] * level / 32767.0),
+              static_cast<std::int32_t>(env->right[i] * level / 32767.0)};
+    }
+  }
+  return {};
+}
+
+std::optional<std::string> CheckWavFile(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return std::string(sf_strerror(nullptr));
+  sf_close(f);
+  if (info.frames <= 0) return std::string("the file holds no samples");
+  if (info.samplerate < 1000) return std::string("sample rate below 1000 Hz");
+  return std::nullopt;
+}
+
+bool MakeSignal(SignalKind kind, int level, int periodMs, const std::string& wavPath, SignalSpec* out,
+                std::string* error) {
+  SignalSpec s{};
+  s.kind = kind;
+  if (level < 0 || level > 32767) {
+    *error = "level must be from 0 to 32767, not " + std::to_string(level);
+    return false;
+  }
+  if (periodMs < 1 || periodMs > 600000) {
+    *error = "period must be from 1 to 600000 ms, not " + std::to_string(periodMs);
+    return false;
+  }
+  s.level = static_cast<std::uint16_t>(level);
+  s.periodMs = static_cast<std::uint32_t>(periodMs);
+  if (kind == SignalKind::wav) {
+    if (wavPath.empty() || wavPath.size() >= sizeof s.wavPath) {
+      *error = "a WAV path of 1 to 255 characters is needed";
+      return false;
+    }
+    if (auto why = CheckWavFile(wavPath)) {
+      *error = wavPath + ": " + *why;
+      return false;
+    }
+    std::memcpy(s.wavPath, wavPath.data(), wavPath.size());
+  }
+  *out = s;
+  return true;
+}
+
+const char* SignalKindName(SignalKind kind) {
+  switch (kind) {
+    case SignalKind::silence:
+      return "silence";
+    case SignalKind::pattern:
+      return "pattern";
+    case SignalKind::noise:
+      return "noise";
+    case SignalKind::wav:
+      return "wav";
+  }
+  return "?";
+}
+
+std::optional<SignalKind> ParseSignalKind(const std::string& text) {
+  for (SignalKind k : {SignalKind::silence, SignalKind::pattern, SignalKind::noise, SignalKind::wav})
+    if (text == SignalKindName(k)) return k;
+  return std::nullopt;
+}
+
+}  // namespace nuvrel::card

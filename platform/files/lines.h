@@ -1,0 +1,30 @@
+// Reading a text file line by line. Lines end with CR LF or LF; the line end
+// is not part of the line, and a last line without one still counts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "winbase/wintypes.h"
+
+namespace nuvrel::files {
+
+enum class Links {
+  follow,
+  // Refuse a file that is itself a symbolic link (ERROR_ACCESS_DENIED), so
+  // that a link in a folder is never followed out of it.
+  refuse,
+};
+
+// Calls `onLine` for each line until it returns false. ERROR_SUCCESS, or why
+// the file could not be opened or read (a folder or other non-file entry:
+// ERROR_ACCESS_DENIED).
+DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::string_view line)>& onLine,
+                  Links links = Links::follow);
+
+// All lines of the file.
+DWORD ReadLines(std::string_view windowsPath, std::vector<std::string>& lines, Links links = Links::follow);
+
+}  // namespace nuvrel::files

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "files/tests/temp_windows.h"
+#include "winbase/trace.h"
+
+namespace {
+
+using nuvrel::files::LoadedModule;
+using nuvrel::testing::TempWindowsTest;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+enum class Entry { file, readOnlyFile, folder, missing, missingFolder, linkToFile, linkToFolder, danglingLink, module };
+
+struct DeleteCase {
+  const char* behaviour;
+  Entry entry;
+  BOOL result;
+  LONG error;
+  bool entryRemains;
+};
+
+const DeleteCase kDeleteCases[] = {
+    {"DeletesAFile", Entry::file, TRUE, ERROR_SUCCESS, false},
+    {"ReadOnlyFileIsAccessDenied", Entry::readOnlyFile, FALSE, ERROR_ACCESS_DENIED, true},
+    {"FolderIsAccessDenied", Entry::folder, FALSE, ERROR_ACCESS_DENIED, true},
+    {"MissingFileIsFileNotFound", Entry::missing, FALSE, ERROR_FILE_NOT_FOUND, false},
+    {"MissingFolderIsPathNotFound", Entry::missingFolder, FALSE, ERROR_PATH_NOT_FOUND, false},
+    {"LinkToAFileDeletesOnlyTheLink", Entry::linkToFile, TRUE, ERROR_SUCCESS, false},
+    {"LinkToAFolderDeletesOnlyTheLink", Entry::linkToFolder, TRUE, ERROR_SUCCESS, false},
+    {"DanglingLinkIsDeleted", Entry::danglingLink, TRUE, ERROR_SUCCESS, false},
+    {"ModuleLoadedHereIsASharingViolation", Entry::module, FALSE, ERROR_SHARING_VIOLATION, true},
+};
+
+class DeleteFileTest : public TempWindowsTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteFileTest, FollowsWindowsRules) {
+  const DeleteCase& c = GetParam();
+  std::string entry = WinPath("entry");
+  std::string target = WinPath("target");
+  LoadedModule module;
+  switch (c.entry) {
+    case Entry::file:
+      WriteFile(entry, "x");
+      break;
+    case Entry::readOnlyFile:
+      WriteFile(entry, "x");
+      chmod(entry.c_str(), 0444);
+      break;
+    case Entry::folder:
+      mkdir(entry.c_str(), 0755);
+      break;
+    case Entry::missing:
+      break;
+    case Entry::missingFolder:
+      entry = WinPath("nofolder/entry");
+      break;
+    case Entry::linkToFile:
+      WriteFile(target, "x");
+      ASSERT_EQ(symlink(target.c_str(), entry.c_str()), 0);
+      break;
+    case Entry::linkToFolder:
+      mkdir(target.c_str(), 0755);
+      ASSERT_EQ(symlink(target.c_str(), entry.c_str()), 0);
+      break;
+    case Entry::danglingLink:
+      ASSERT_EQ(symlink(target.c_str(), entry.c_str()), 0);
+      break;
+    case Entry::module:
+      WriteFile(entry, "x");
+      module = LoadedModule(entry);
+      ASSERT_TRUE(module.loaded());
+      break;
+  }
+  SetLastError(0);
+  EXPECT_EQ(DeleteFileA(entry.c_str()), c.result);
+  if (!c.result) {
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
+  }
+  EXPECT_EQ(Exists(entry), c.entryRemains);
+  if (c.entry == Entry::linkToFile || c.entry == Entry::linkToFolder) {
+    EXPECT_TRUE(Exists(target)) << "link followed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteFileTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const auto& info) { return std::string(info.param.behaviour); });
+
+using LoadedModuleTest = TempWindowsTest;
+
+TEST_F(LoadedModuleTest, WindowsPathFindsTheFileWithoutRegardToCase) {
+  std::string sys = WinPath("system");
+  mkdir(sys.c_str(), 0755);
+  WriteFile(sys + "/NUVREL.DRV", "driver");
+  LoadedModule module("C:\\WINDOWS\\SYSTEM\\Nuvrel.DRV");
+  ASSERT_TRUE(module.loaded());
+  EXPECT_EQ(module.path(), sys + "/NUVREL.DRV");
+  EXPECT_FALSE(DeleteFileA("C:\\WINDOWS\\system\\nuvrel.drv"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+TEST_F(LoadedModuleTest, HoldsTheFileUntilUnloadedAndMovesWithItsOwner) {
+  std::string path = WinPath("Nuvrel.DRV");
+  WriteFile(path, "driver");
+  LoadedModule first(path);
+  LoadedModule second = std::move(first);
+  EXPECT_FALSE(first.loaded());  // NOLINT(bugprone-use-after-move): moved-from state is specified
+  ASSERT_TRUE(second.loaded());
+  EXPECT_FALSE(DeleteFileA(path.c_str()));
+  LoadedModule third;
+  third = std::move(second);
+  EXPECT_FALSE(DeleteFileA(path.c_str()));
+  third.Unload();
+  EXPECT_TRUE(DeleteFileA(path.c_str()));
+}
+
+TEST_F(LoadedModuleTest, MissingModuleOrFolderDoesNotLoad) {
+  LoadedModule missing(WinPath("absent.drv"));
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_EQ(missing.error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  LoadedModule folder(windir_);
+  EXPECT_FALSE(folder.loaded());
+  EXPECT_EQ(folder.error(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// The child loads the module, says so, and keeps it until told to go or killed.
+pid_t HoldInChild(const std::string& path, int& release) {
+  int ready[2], go[2];
+  if (pipe(ready) != 0 || pipe(go) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    close(go[1]);
+    LoadedModule module(path);
+    char c = module.loaded() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(go[0], &c, 1) < 0) _exit(3);  // returns at "go" or when the parent closes
+    _exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char c = 0;
+  bool loaded = read(ready[0], &c, 1) == 1 && c == 'y';
+  close(ready[0]);
+  release = go[1];
+  return loaded ? pid : -1;
+}
+
+TEST_F(LoadedModuleTest, ModuleHeldByAnotherProcessCannotBeDeletedUntilItEnds) {
+  std::string path = WinPath("Nuvrel.DRV");
+  for (bool killed : {false, true}) {
+    WriteFile(path, "driver");
+    int release = -1;
+    pid_t pid = HoldInChild(path, release);
+    ASSERT_GT(pid, 0);
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(Exists(path));
+    if (killed) {
+      kill(pid, SIGKILL);
+    } else {
+      char c = 'g';
+      ASSERT_EQ(write(release, &c, 1), 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(release);
+    // The lock ends with the process, however it ended.
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_FALSE(Exists(path));
+  }
+}
+
+TEST_F(LoadedModuleTest, DeletionIsTraced) {
+  std::vector<std::string> lines;
+  setenv("NUVREL_DEBUG", "+file", 1);
+  nuvrel::trace::Reconfigure();
+  nuvrel::trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
+  WriteFile(WinPath("a.txt"), "x");
+  DeleteFileA(WinPath("a.txt").c_str());
+  DeleteFileA(WinPath("a.txt").c_str());
+  nuvrel::trace::SetSinkForTesting(nullptr);
+  unsetenv("NUVREL_DEBUG");
+  nuvrel::trace::Reconfigure();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("trace:file:"), std::string::npos);
+  EXPECT_NE(lines[0].find("delete path=\"" + WinPath("a.txt") + "\" result=ok"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("error=2"), std::string::npos) << lines[1];
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "user/session.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+#include "user/broadcast.h"
+#include "user/broadcast_wire.h"
+#include "user/queue.h"
+#include "user/state.h"
+#include "user/system_listener.h"
+#include "user/window.h"
+#include "winbase/trace.h"
+
+namespace nuvrel::user {
+namespace {
+
+void Trace(const std::string& line) {
+  if (trace::On(trace::Channel::session)) trace::Line(trace::Channel::session, line);
+}
+
+std::string Hex(UINT v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", v);
+  return buf;
+}
+
+void OnSignal(int signo) {
+  detail::NotifySignal(signo);
+}
+
+struct Installed {
+  std::mutex mutex;
+  bool on = false;
+  struct sigaction oldTerm {};
+  struct sigaction oldInt {};
+};
+
+Installed& GetInstalled() {
+  static Installed* i = new Installed;
+  return *i;
+}
+
+}  // namespace
+
+void InstallEndOfSession() {
+  ListenForSystemBroadcasts();
+  Installed& in = GetInstalled();
+  std::lock_guard lock(in.mutex);
+  if (in.on) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  // After the first signal the default comes back: a second one ends a
+  // program that no longer runs its loop.
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(SIGTERM, &sa, &in.oldTerm);
+  sigaction(SIGINT, &sa, &in.oldInt);
+  in.on = true;
+}
+
+void UninstallEndOfSession() {
+  {
+    Installed& in = GetInstalled();
+    std::lock_guard lock(in.mutex);
+    if (in.on) {
+      sigaction(SIGTERM, &in.oldTerm, nullptr);
+      sigaction(SIGINT, &in.oldInt, nullptr);
+      in.on = false;
+    }
+  }
+  StopListeningForSystemBroadcasts();
+}
+
+namespace detail {
+
+void RunEndOfSession(const EndOfSession& cause) {
+  bool forced = cause.signal != 0 || (cause.flags & EWX_FORCE) != 0;
+  bool logoff = cause.signal == 0 && (cause.flags & (EWX_SHUTDOWN | EWX_REBOOT)) == 0;
+  LPARAM lParam = logoff ? ENDSESSION_LOGOFF : 0;
+  Trace(cause.signal ? "end-of-session signal=" + std::to_string(cause.signal)
+                     : "end-of-session request flags=" + Hex(cause.flags));
+
+  // As on Windows the question stops at the first window that refuses, unless
+  // the end is forced, in which case every window is still asked (so that it
+  // can prepare) and the answers do not count.
+  bool agreed = true;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (!IsWindow(hwnd)) continue;
+    if (SendMessageA(hwnd, WM_QUERYENDSESSION, 0, lParam) == 0) {
+      agreed = false;
+      if (!forced) break;
+    }
+  }
+  WPARAM ends = forced || agreed ? TRUE : FALSE;
+  for (HWND hwnd : TopLevelWindows())
+    if (IsWindow(hwnd)) SendMessageA(hwnd, WM_ENDSESSION, ends, lParam);
+  Trace(std::string("end-of-session ends=") + (ends ? "1" : "0"));
+}
+
+}  // namespace detail
+}  // namespace nuvrel::user
+
+using namespace nuvrel::user;
+
+BOOL ExitWindowsEx(UINT flags, DWORD) {
+  int reached = 0;
+  bool ok = true;
+  try {
+    reached = detail::SendToAllPrograms(
+        wire::Encode(wire::Datagram{wire::kEndSessionRequest, flags & wire::kKnownExitFlags, {}}));
+  } catch (const std::exception&) {
+    ok = false;  // no runtime directory: no other program can be reached either
+  }
+  // A program that does not listen still ends its own session.
+  if (detail::ListenerTargetThread() == 0) {
+    DWORD self = CurrentThreadId();
+    detail::OwnQueue();
+    ok = detail::PostTask(self, [flags] { detail::RunEndOfSession(detail::EndOfSession{0, flags}); }) || ok;
+  }
+  if (nuvrel::trace::On(nuvrel::trace::Channel::session)) {
+    char line[64];
+    std::snprintf(line, sizeof line, "ExitWindowsEx flags=0x%x programs=%d", flags, reached);
+    nuvrel::trace::Line(nuvrel::trace::Channel::session, line);
+  }
+  if (!ok) SetLastError(ERROR_ACCESS_DENIED);
+  return ok ? TRUE : FALSE;
+}

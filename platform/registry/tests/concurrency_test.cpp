@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "registry/tests/registry_fixture.h"
+
+namespace {
+
+using RegistryConcurrencyTest = nuvrel::testing::RegistryTest;
+
+TEST_F(RegistryConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
+  std::vector<pid_t> children;
+  for (const char* prefix : {"p", "q"}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HKEY key = nullptr;
+      if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        _exit(1);
+      for (DWORD i = 0; i < 100; ++i) {
+        std::string name = prefix + std::to_string(i);
+        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS)
+          _exit(2);
+        // A key of its own now and then, so that structure changes race too.
+        if (i % 10 == 0) RegCloseKey(Create(key, name.c_str()));
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status;
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Shared", &key), ERROR_SUCCESS);
+  DWORD values = 0, subKeys = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 200u);
+  EXPECT_EQ(subKeys, 20u);
+  for (const char* prefix : {"p", "q"})
+    for (DWORD i = 0; i < 100; ++i) {
+      DWORD v = 0, size = sizeof v;
+      std::string name = prefix + std::to_string(i);
+      ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+                ERROR_SUCCESS)
+          << name;
+      EXPECT_EQ(v, i);
+    }
+}
+
+TEST_F(RegistryConcurrencyTest, KeyDeletedByAnotherProcessFailsLaterCallsOnItsHandle) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doomed");
+  ASSERT_EQ(SetString(key, "v", "x"), ERROR_SUCCESS);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Doomed") == ERROR_SUCCESS ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DWORD type;
+  std::vector<BYTE> data;
+  EXPECT_EQ(Query(key, "v", type, data), ERROR_KEY_DELETED);
+  char name[16];
+  DWORD size = sizeof name;
+  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(SetString(key, "v", "y"), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -49,6 +50,15 @@ Listener& GetListener() {
 }
 
 std::atomic<DWORD> targetThread{0};
+
+// The socket path of this process while it listens, for the exit handler.
+char socketPathAtExit[sizeof(sockaddr_un::sun_path)];
+
+// A program that ends without stopping the listener leaves no socket behind
+// (a killed one does; senders and the next listener remove those).
+void RemoveSocketAtExit() {
+  if (socketPathAtExit[0] != '\0') unlink(socketPathAtExit);
+}
 
 void Trace(const std::string& line) {
   if (trace::On(trace::Channel::session)) trace::Line(trace::Channel::session, line);
@@ -226,6 +236,10 @@ void ListenForSystemBroadcasts() {
   l.signalRead = SignalReadEnd();
   if (l.signalRead < 0) Fail(l, "pipe");
 
+  static const bool registered = std::atexit(RemoveSocketAtExit) == 0;
+  (void)registered;
+  std::memcpy(socketPathAtExit, l.path.c_str(), l.path.size() + 1);
+
   l.target = self;
   targetThread.store(self);
   l.running = true;
@@ -240,6 +254,7 @@ void StopListeningForSystemBroadcasts() {
   ssize_t written = write(l.stop, &one, sizeof one);
   (void)written;
   l.thread.join();
+  socketPathAtExit[0] = '\0';
   unlink(l.path.c_str());
   CloseAll(l);
   l.running = false;

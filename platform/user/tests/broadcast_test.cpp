@@ -246,11 +246,14 @@ TEST_F(BroadcastTest, ReachesAnotherProgramWithThePayloadIntact) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].second, payload);
 
+  std::string sock = BroadcastDirectory() + "/" + std::to_string(peer.pid()) + ".sock";
   kill(peer.pid(), SIGTERM);
   EXPECT_EQ(peer.ReadLine(), "WM_QUERYENDSESSION lParam=0x0");
   EXPECT_EQ(peer.ReadLine(), "WM_ENDSESSION wParam=1 lParam=0x0");
   EXPECT_EQ(peer.ReadLine(), "exit");
   EXPECT_EQ(peer.Wait(), 0);
+  struct stat st;
+  EXPECT_NE(stat(sock.c_str(), &st), 0) << "a program that ends normally takes its socket away";
 }
 
 TEST_F(BroadcastTest, SocketsOfEndedProgramsAreRemoved) {

@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "files/attributes.h"
 #include "files/errors.h"
+#include "files/handletable.h"
 #include "winbase/text.h"
 #include "winbase/windir.h"
 
@@ -67,17 +66,10 @@ void Fill(const FoundFile& found, WIN32_FIND_DATAA* data) {
   found.name.copy(data->cFileName, n);
 }
 
-// Open searches by handle value; handle values are small numbers, so that they
-// fit the 32 bits of a Windows handle.
-struct Searches {
-  std::mutex mutex;
-  std::map<DWORD, std::unique_ptr<DirectoryScan>> open;
-  DWORD next = 0x4000;
-};
-
-Searches& AllSearches() {
-  static Searches* s = new Searches;
-  return *s;
+// Open searches by handle value.
+HandleTable<std::unique_ptr<DirectoryScan>>& Searches() {
+  static auto* searches = new HandleTable<std::unique_ptr<DirectoryScan>>(0x4000);
+  return *searches;
 }
 
 }  // namespace
@@ -102,9 +94,9 @@ std::vector<FoundFile> FindFiles(std::string_view windowsPattern, DWORD attribut
 
 }  // namespace nuvrel::files
 
-using nuvrel::files::AllSearches;
 using nuvrel::files::DirectoryScan;
 using nuvrel::files::FoundFile;
+using nuvrel::files::Searches;
 
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
   if (pattern == nullptr || data == nullptr) {
@@ -119,11 +111,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
       return INVALID_HANDLE_VALUE;
     }
     nuvrel::files::Fill(found, data);
-    auto& searches = AllSearches();
-    std::lock_guard lock(searches.mutex);
-    DWORD id = searches.next++;
-    searches.open.emplace(id, std::move(scan));
-    return DwordToHandle<HANDLE>(id);
+    return DwordToHandle<HANDLE>(Searches().Add(std::move(scan)));
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
@@ -131,26 +119,25 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data) {
-  auto& searches = AllSearches();
-  std::lock_guard lock(searches.mutex);
-  auto it = searches.open.find(HandleToDword(search));
-  if (it == searches.open.end() || data == nullptr) {
-    SetLastError(it == searches.open.end() ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+  if (data == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  FoundFile found;
-  if (!it->second->Next(found)) {
-    SetLastError(ERROR_NO_MORE_FILES);
+  bool more = false;
+  if (!Searches().With(HandleToDword(search), [&](auto& scan) {
+        FoundFile found;
+        more = scan->Next(found);
+        if (more) nuvrel::files::Fill(found, data);
+      })) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  nuvrel::files::Fill(found, data);
-  return TRUE;
+  if (!more) SetLastError(ERROR_NO_MORE_FILES);
+  return more ? TRUE : FALSE;
 }
 
 BOOL FindClose(HANDLE search) {
-  auto& searches = AllSearches();
-  std::lock_guard lock(searches.mutex);
-  if (searches.open.erase(HandleToDword(search)) == 0) {
+  if (!Searches().Remove(HandleToDword(search))) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

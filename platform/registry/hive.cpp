@@ -105,34 +105,40 @@ const char* HiveRootName(HiveId hive) {
   return RootNameOf(hive).name.c_str();
 }
 
-LONG ReadHive(HiveId id, const std::function<LONG(const RegKey& root)>& read) {
+namespace {
+
+// Runs `use` on the up-to-date copy with the file locked as `mode` asks.
+template <typename F>
+LONG WithHive(HiveId id, files::FileLock::Mode mode, F&& use) {
   Hive& hive = HiveOf(id);
   std::lock_guard guard(hive.mutex);
   std::string path = HivePath(id);
-  files::FileLock lock(path, files::FileLock::Mode::shared);
+  files::FileLock lock(path, mode);
   if (lock.error() != ERROR_SUCCESS) return static_cast<LONG>(lock.error());
   if (LONG error = Refresh(id, hive, path); error != ERROR_SUCCESS) return error;
-  return read(*hive.root);
+  return use(hive, path);
+}
+
+}  // namespace
+
+LONG ReadHive(HiveId id, const std::function<LONG(const RegKey& root)>& read) {
+  return WithHive(id, files::FileLock::Mode::shared, [&](Hive& hive, const std::string&) { return read(*hive.root); });
 }
 
 LONG ChangeHive(HiveId id, const std::function<LONG(RegKey& root, bool& changed)>& change) {
-  Hive& hive = HiveOf(id);
-  std::lock_guard guard(hive.mutex);
-  std::string path = HivePath(id);
-  files::FileLock lock(path, files::FileLock::Mode::exclusive);
-  if (lock.error() != ERROR_SUCCESS) return static_cast<LONG>(lock.error());
-  if (LONG error = Refresh(id, hive, path); error != ERROR_SUCCESS) return error;
-  bool changed = false;
-  LONG result = change(*hive.root, changed);
-  if (!changed) return result;
-  DWORD error = files::ReplaceFileContents(path, FormatRegFile(*hive.root, RootNameOf(id)));
-  if (error != ERROR_SUCCESS) {
-    hive.root.reset();  // the copy no longer matches the file; read it again next time
-    hive.path.clear();
-    return static_cast<LONG>(error);
-  }
-  hive.stamp = StampOf(path);
-  return result;
+  return WithHive(id, files::FileLock::Mode::exclusive, [&](Hive& hive, const std::string& path) {
+    bool changed = false;
+    LONG result = change(*hive.root, changed);
+    if (!changed) return result;
+    DWORD error = files::ReplaceFileContents(path, FormatRegFile(*hive.root, RootNameOf(id)));
+    if (error != ERROR_SUCCESS) {
+      hive.root.reset();  // the copy no longer matches the file; read it again next time
+      hive.path.clear();
+      return static_cast<LONG>(error);
+    }
+    hive.stamp = StampOf(path);
+    return result;
+  });
 }
 
 }  // namespace nuvrel::registry

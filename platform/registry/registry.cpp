@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/handletable.h"
 #include "registry/hive.h"
 #include "registry/regtree.h"
 #include "winbase/text.h"
@@ -25,16 +26,20 @@ struct OpenKey {
   bool predefined = false;
 };
 
-struct Handles {
+files::HandleTable<OpenKey>& Handles() {
+  static auto* handles = new files::HandleTable<OpenKey>(0x100);
+  return *handles;
+}
+
+// Keys whose deletion fails, for tests: hive and upper-case path.
+struct Undeletables {
   std::mutex mutex;
-  std::map<DWORD, OpenKey> open;
-  DWORD next = 0x100;
-  std::vector<std::pair<HiveId, std::string>> undeletable;  // upper-case paths
+  std::vector<std::pair<HiveId, std::string>> paths;
 };
 
-Handles& AllHandles() {
-  static Handles* h = new Handles;
-  return *h;
+Undeletables& AllUndeletables() {
+  static auto* u = new Undeletables;
+  return *u;
 }
 
 std::optional<OpenKey> Predefined(HKEY hKey) {
@@ -52,20 +57,14 @@ std::optional<OpenKey> Predefined(HKEY hKey) {
 
 std::optional<OpenKey> Resolve(HKEY hKey) {
   if (auto key = Predefined(hKey)) return key;
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  auto it = handles.open.find(HandleToDword(hKey));
-  if (it == handles.open.end()) return std::nullopt;
-  return it->second;
+  std::optional<OpenKey> found;
+  Handles().With(HandleToDword(hKey), [&](const OpenKey& key) { found = key; });
+  return found;
 }
 
 HKEY NewHandle(OpenKey key) {
   key.predefined = false;
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  DWORD id = handles.next++;
-  handles.open.emplace(id, std::move(key));
-  return DwordToHandle<HKEY>(id);
+  return DwordToHandle<HKEY>(Handles().Add(std::move(key)));
 }
 
 std::string FullName(const OpenKey& key) {
@@ -132,9 +131,9 @@ LONG CopyData(const RegValue& v, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
 
 bool Undeletable(const OpenKey& key) {
   std::string path = AsciiUpper(JoinPath(key.path));
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  for (const auto& [hive, protectedPath] : handles.undeletable) {
+  auto& undeletables = AllUndeletables();
+  std::lock_guard lock(undeletables.mutex);
+  for (const auto& [hive, protectedPath] : undeletables.paths) {
     if (hive != key.hive) continue;
     if (protectedPath == path || protectedPath.rfind(path + "\\", 0) == 0) return true;
   }
@@ -149,6 +148,17 @@ LONG Guarded(F&& body) {
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
+}
+
+// Runs `read` on the key a handle names, as the file holds it now.
+LONG ReadKey(HKEY hKey, const std::function<LONG(const RegKey& key)>& read) {
+  auto key = Resolve(hKey);
+  if (!key) return ERROR_INVALID_HANDLE;
+  return ReadHive(key->hive, [&](const RegKey& root) {
+    LONG error = ERROR_SUCCESS;
+    const RegKey* k = KeyOf(root, *key, error);
+    return k ? read(*k) : error;
+  });
 }
 
 LONG OpenOrCreate(HKEY hKey, LPCSTR subKey, PHKEY result, LPDWORD disposition, bool create) {
@@ -215,14 +225,9 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD
                    PFILETIME lastWriteTime) {
   return Guarded([&]() -> LONG {
     if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
-    auto key = Resolve(hKey);
-    if (!key) return ERROR_INVALID_HANDLE;
-    return ReadHive(key->hive, [&](const RegKey& root) {
-      LONG e = ERROR_SUCCESS;
-      const RegKey* k = KeyOf(root, *key, e);
-      if (!k) return e;
-      if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-      if (LONG r = CopyName(k->subkeys[index]->name, name, nameSize); r != ERROR_SUCCESS) return r;
+    return ReadKey(hKey, [&](const RegKey& k) {
+      if (index >= k.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+      if (LONG r = CopyName(k.subkeys[index]->name, name, nameSize); r != ERROR_SUCCESS) return r;
       if (keyClass && classSize && *classSize > 0) keyClass[0] = '\0';
       if (classSize) *classSize = 0;
       if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
@@ -236,14 +241,9 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameSiz
   return Guarded([&]() -> LONG {
     if (valueName == nullptr || valueNameSize == nullptr || (data != nullptr && dataSize == nullptr))
       return ERROR_INVALID_PARAMETER;
-    auto key = Resolve(hKey);
-    if (!key) return ERROR_INVALID_HANDLE;
-    return ReadHive(key->hive, [&](const RegKey& root) {
-      LONG e = ERROR_SUCCESS;
-      const RegKey* k = KeyOf(root, *key, e);
-      if (!k) return e;
-      if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-      const RegValue& v = k->values[index];
+    return ReadKey(hKey, [&](const RegKey& k) {
+      if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
+      const RegValue& v = k.values[index];
       if (LONG r = CopyName(v.name, valueName, valueNameSize); r != ERROR_SUCCESS) return r;
       return CopyData(v, type, data, dataSize);
     });
@@ -254,24 +254,19 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPD
                       LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
                       LPDWORD securityDescriptorSize, PFILETIME lastWriteTime) {
   return Guarded([&]() -> LONG {
-    auto key = Resolve(hKey);
-    if (!key) return ERROR_INVALID_HANDLE;
-    return ReadHive(key->hive, [&](const RegKey& root) {
-      LONG e = ERROR_SUCCESS;
-      const RegKey* k = KeyOf(root, *key, e);
-      if (!k) return e;
+    return ReadKey(hKey, [&](const RegKey& k) {
       DWORD longestKey = 0, longestName = 0, largestData = 0;
-      for (const auto& s : k->subkeys) longestKey = std::max(longestKey, static_cast<DWORD>(s->name.size()));
-      for (const auto& v : k->values) {
+      for (const auto& s : k.subkeys) longestKey = std::max(longestKey, static_cast<DWORD>(s->name.size()));
+      for (const auto& v : k.values) {
         longestName = std::max(longestName, static_cast<DWORD>(v.name.size()));
         largestData = std::max(largestData, static_cast<DWORD>(v.data.size()));
       }
       if (keyClass && classSize && *classSize > 0) keyClass[0] = '\0';
       if (classSize) *classSize = 0;
-      if (subKeys) *subKeys = static_cast<DWORD>(k->subkeys.size());
+      if (subKeys) *subKeys = static_cast<DWORD>(k.subkeys.size());
       if (maxSubKeyLen) *maxSubKeyLen = longestKey;
       if (maxClassLen) *maxClassLen = 0;
-      if (values) *values = static_cast<DWORD>(k->values.size());
+      if (values) *values = static_cast<DWORD>(k.values.size());
       if (maxValueNameLen) *maxValueNameLen = longestName;
       if (maxValueLen) *maxValueLen = largestData;
       if (securityDescriptorSize) *securityDescriptorSize = 0;
@@ -284,13 +279,8 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPD
 LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   return Guarded([&]() -> LONG {
     if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
-    auto key = Resolve(hKey);
-    if (!key) return ERROR_INVALID_HANDLE;
-    return ReadHive(key->hive, [&](const RegKey& root) {
-      LONG e = ERROR_SUCCESS;
-      const RegKey* k = KeyOf(root, *key, e);
-      if (!k) return e;
-      const RegValue* v = k->Value(valueName ? valueName : "");
+    return ReadKey(hKey, [&](const RegKey& k) {
+      const RegValue* v = k.Value(valueName ? valueName : "");
       if (!v) return ERROR_FILE_NOT_FOUND;
       return CopyData(*v, type, data, dataSize);
     });
@@ -373,9 +363,7 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
 
 LONG RegCloseKey(HKEY hKey) {
   if (Predefined(hKey)) return ERROR_SUCCESS;
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  return handles.open.erase(HandleToDword(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  return Handles().Remove(HandleToDword(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 namespace nuvrel::registry::testing {
@@ -384,21 +372,19 @@ void FailDeletionOf(HKEY root, std::string_view subKey) {
   auto base = Predefined(root);
   if (!base) return;
   for (const auto& name : SplitPath(subKey)) base->path.push_back(name);
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  handles.undeletable.emplace_back(base->hive, AsciiUpper(JoinPath(base->path)));
+  auto& undeletables = AllUndeletables();
+  std::lock_guard lock(undeletables.mutex);
+  undeletables.paths.emplace_back(base->hive, AsciiUpper(JoinPath(base->path)));
 }
 
 void ClearDeletionFailures() {
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  handles.undeletable.clear();
+  auto& undeletables = AllUndeletables();
+  std::lock_guard lock(undeletables.mutex);
+  undeletables.paths.clear();
 }
 
 void CloseAllHandles() {
-  auto& handles = AllHandles();
-  std::lock_guard lock(handles.mutex);
-  handles.open.clear();
+  Handles().Clear();
 }
 
 }  // namespace nuvrel::registry::testing

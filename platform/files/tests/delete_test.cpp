@@ -9,7 +9,7 @@
 
 #include "files/files.h"
 #include "files/tests/temp_windows.h"
-#include "winbase/trace.h"
+#include "files/tests/trace_capture.h"
 
 namespace {
 
@@ -184,16 +184,11 @@ TEST_F(LoadedModuleTest, ModuleHeldByAnotherProcessCannotBeDeletedUntilItEnds) {
 }
 
 TEST_F(LoadedModuleTest, DeletionIsTraced) {
-  std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+file", 1);
-  nuvrel::trace::Reconfigure();
-  nuvrel::trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
   WriteFile(WinPath("a.txt"), "x");
+  nuvrel::testing::TraceCapture trace("+file");
   DeleteFileA(WinPath("a.txt").c_str());
   DeleteFileA(WinPath("a.txt").c_str());
-  nuvrel::trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  nuvrel::trace::Reconfigure();
+  const auto& lines = trace.lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("trace:file:"), std::string::npos);
   EXPECT_NE(lines[0].find("delete path=\"" + WinPath("a.txt") + "\" result=ok"), std::string::npos) << lines[0];

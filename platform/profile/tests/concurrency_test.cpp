@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/tests/processes.h"
 #include "files/tests/temp_windows.h"
 #include "profile/profile.h"
 
@@ -43,21 +44,8 @@ TEST_F(ProfileConcurrencyTest, TwoThreadsWritingAtOnceLoseNothing) {
 }
 
 TEST_F(ProfileConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
-  std::vector<pid_t> children;
-  for (const char* prefix : {"p", "q"}) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      WriteKeys(prefix, 150);
-      _exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  auto writer = [](const char* prefix) { return [prefix] { return WriteKeys(prefix, 150), 0; }; };
+  ASSERT_EQ(nuvrel::testing::RunInChildren({writer("p"), writer("q")}), "");
   for (const char* prefix : {"p", "q"})
     for (int i = 0; i < 150; ++i) {
       std::string key = prefix + std::to_string(i);

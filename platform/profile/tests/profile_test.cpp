@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/tests/temp_windows.h"
-#include "winbase/trace.h"
+#include "files/tests/trace_capture.h"
 
 namespace {
 
@@ -285,16 +285,14 @@ TEST_F(ProfileTest, KeepsTheModeOfTheFileItReplaces) {
 
 TEST_F(ProfileTest, TracesOneLinePerReadAndWrite) {
   std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+profile", 1);
-  nuvrel::trace::Reconfigure();
-  nuvrel::trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
-  WritePrivateProfileStringA("Zentam", "Top", "32", "Nuvrelmix.ini");
-  char buf[16];
-  GetPrivateProfileStringA("Zentam", "Top", "", buf, sizeof buf, "Nuvrelmix.ini");
-  WritePrivateProfileStringA("Zentam", nullptr, nullptr, "Nuvrelmix.ini");
-  nuvrel::trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  nuvrel::trace::Reconfigure();
+  {
+    nuvrel::testing::TraceCapture trace("+profile");
+    WritePrivateProfileStringA("Zentam", "Top", "32", "Nuvrelmix.ini");
+    char buf[16];
+    GetPrivateProfileStringA("Zentam", "Top", "", buf, sizeof buf, "Nuvrelmix.ini");
+    WritePrivateProfileStringA("Zentam", nullptr, nullptr, "Nuvrelmix.ini");
+    lines = trace.lines();
+  }
   ASSERT_EQ(lines.size(), 3u);
   const std::string file = "file=\"" + WinPath("Nuvrelmix.ini") + "\"";
   EXPECT_NE(lines[0].find("trace:profile:"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/processes.h"
 #include "registry/tests/registry_fixture.h"
 
 namespace {
@@ -12,31 +13,23 @@ namespace {
 using RegistryConcurrencyTest = nuvrel::testing::RegistryTest;
 
 TEST_F(RegistryConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
-  std::vector<pid_t> children;
-  for (const char* prefix : {"p", "q"}) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+  auto writer = [](const char* prefix) {
+    return [prefix] {
       HKEY key = nullptr;
       if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                           nullptr) != ERROR_SUCCESS)
-        _exit(1);
+        return 1;
       for (DWORD i = 0; i < 100; ++i) {
         std::string name = prefix + std::to_string(i);
         if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS)
-          _exit(2);
+          return 2;
         // A key of its own now and then, so that structure changes race too.
         if (i % 10 == 0) RegCloseKey(Create(key, name.c_str()));
       }
-      _exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status;
-  }
+      return 0;
+    };
+  };
+  ASSERT_EQ(nuvrel::testing::RunInChildren({writer("p"), writer("q")}), "");
   HKEY key = nullptr;
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Shared", &key), ERROR_SUCCESS);
   DWORD values = 0, subKeys = 0;
@@ -59,12 +52,9 @@ TEST_F(RegistryConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
 TEST_F(RegistryConcurrencyTest, KeyDeletedByAnotherProcessFailsLaterCallsOnItsHandle) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doomed");
   ASSERT_EQ(SetString(key, "v", "x"), ERROR_SUCCESS);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) _exit(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Doomed") == ERROR_SUCCESS ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(nuvrel::testing::RunInChildren(
+                {[] { return RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Doomed") == ERROR_SUCCESS ? 0 : 1; }}),
+            "");
   DWORD type;
   std::vector<BYTE> data;
   EXPECT_EQ(Query(key, "v", type, data), ERROR_KEY_DELETED);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/trace_capture.h"
 #include "registry/tests/registry_fixture.h"
-#include "winbase/trace.h"
 
 namespace {
 
@@ -282,10 +282,7 @@ class RegistryDamagedTest : public RegistryTest, public ::testing::WithParamInte
 TEST_P(RegistryDamagedTest, IsReportedWithItsLineAndNeverOverwritten) {
   const DamagedCase& c = GetParam();
   WriteFile(SystemReg(), c.text);
-  std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+registry", 1);
-  nuvrel::trace::Reconfigure();
-  nuvrel::trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
+  nuvrel::testing::TraceCapture trace("+registry");
   ::testing::internal::CaptureStderr();
   HKEY key = nullptr;
   EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software", &key), ERROR_BADDB);
@@ -294,14 +291,11 @@ TEST_P(RegistryDamagedTest, IsReportedWithItsLineAndNeverOverwritten) {
   EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "x"), ERROR_BADDB);
   EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, "x", 1), ERROR_BADDB);
   std::string err = ::testing::internal::GetCapturedStderr();
-  nuvrel::trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  nuvrel::trace::Reconfigure();
   EXPECT_EQ(ReadFile(SystemReg()), c.text);
   std::string where = SystemReg() + ":" + std::to_string(c.line) + ":";
   EXPECT_NE(err.find(where), std::string::npos) << err;
   bool traced = false;
-  for (const auto& l : lines)
+  for (const auto& l : trace.lines())
     traced =
         traced || l.find("damaged file=\"" + SystemReg() + "\" line=" + std::to_string(c.line)) != std::string::npos;
   EXPECT_TRUE(traced);
@@ -313,17 +307,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDamagedTest, ::testing::ValuesIn(kDamage
                          [](const auto& info) { return std::string(info.param.behaviour); });
 
 TEST_F(RegistryTest, TracesChanges) {
-  std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+registry", 1);
-  nuvrel::trace::Reconfigure();
-  nuvrel::trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
+  nuvrel::testing::TraceCapture trace("+registry");
   HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Traced");
   SetString(key, "Name", "value");
   RegDeleteValueA(key, "Name");
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Traced");
-  nuvrel::trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  nuvrel::trace::Reconfigure();
+  const auto& lines = trace.lines();
   ASSERT_EQ(lines.size(), 4u);
   const std::string key_ = "key=\"HKEY_LOCAL_MACHINE\\\\Software\\\\Traced\"";
   EXPECT_NE(lines[0].find("create " + key_ + " new result=ok"), std::string::npos) << lines[0];

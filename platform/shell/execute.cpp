@@ -132,7 +132,9 @@ std::string FindProgram(const std::string& program) {
   return "";
 }
 
-std::string Text(LPCSTR s) { return s ? s : ""; }
+std::string Text(LPCSTR s) {
+  return s ? s : "";
+}
 
 struct Started {
   UINT result = 0;  // above 32: started
@@ -171,10 +173,10 @@ Started Start(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory
     }
   }
   if (trace::On(trace::Channel::shell))
-    trace::Line(trace::Channel::shell,
-                "exec file=" + Quoted(Text(file)) + " parameters=" + Quoted(Text(parameters)) +
-                    " directory=" + Quoted(Text(directory)) + " result=" + std::to_string(started.result) +
-                    " pid=" + std::to_string(started.process ? started.process->pid : 0));
+    trace::Line(trace::Channel::shell, "exec file=" + Quoted(Text(file)) + " parameters=" + Quoted(Text(parameters)) +
+                                           " directory=" + Quoted(Text(directory)) +
+                                           " result=" + std::to_string(started.result) +
+                                           " pid=" + std::to_string(started.process ? started.process->pid : 0));
   return started;
 }
 
@@ -182,6 +184,15 @@ Started Start(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory
 }  // namespace nuvrel::shell
 
 using nuvrel::shell::Lookup;
+
+namespace {
+// The process behind a handle; null and ERROR_INVALID_HANDLE when there is none.
+std::shared_ptr<nuvrel::shell::Process> ProcessOf(HANDLE handle) {
+  auto process = Lookup(handle);
+  if (!process) SetLastError(ERROR_INVALID_HANDLE);
+  return process;
+}
+}  // namespace
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int) {
   auto started = nuvrel::shell::Start(operation, file, parameters, directory);
@@ -211,11 +222,8 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
-  auto process = Lookup(handle);
-  if (!process) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return WAIT_FAILED;
-  }
+  auto process = ProcessOf(handle);
+  if (!process) return WAIT_FAILED;
   std::unique_lock lock(process->mutex);
   if (ms == INFINITE) {
     process->ended.wait(lock, [&] { return process->done; });
@@ -226,9 +234,10 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
-  auto process = Lookup(handle);
-  if (!process || exitCode == nullptr) {
-    SetLastError(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  auto process = ProcessOf(handle);
+  if (!process) return FALSE;
+  if (exitCode == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::lock_guard lock(process->mutex);
@@ -237,11 +246,8 @@ BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
 }
 
 BOOL TerminateProcess(HANDLE handle, UINT exitCode) {
-  auto process = Lookup(handle);
-  if (!process) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto process = ProcessOf(handle);
+  if (!process) return FALSE;
   std::lock_guard lock(process->mutex);
   if (process->done) {
     SetLastError(ERROR_ACCESS_DENIED);

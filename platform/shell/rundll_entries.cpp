@@ -25,8 +25,7 @@ Registry& Reg() {
 
 }  // namespace
 
-void RegisterRundllEntry(const std::string& module, const std::string& entry, RundllEntry function,
-                         ModuleFile file) {
+void RegisterRundllEntry(const std::string& module, const std::string& entry, RundllEntry function, ModuleFile file) {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   Module& m = r.modules[AsciiUpper(module)];

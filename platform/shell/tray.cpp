@@ -32,8 +32,7 @@ void Trace(const char* event, const TrayIcon& icon, bool ok) {
   if (!trace::On(trace::Channel::shell)) return;
   char head[96];
   std::snprintf(head, sizeof head, "%s hwnd=0x%X id=%u", event, HandleToDword(icon.hwnd), icon.id);
-  trace::Line(trace::Channel::shell,
-              std::string(head) + " tip=" + Quoted(icon.tip) + " result=" + (ok ? "1" : "0"));
+  trace::Line(trace::Channel::shell, std::string(head) + " tip=" + Quoted(icon.tip) + " result=" + (ok ? "1" : "0"));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "winmm/drivers.h"
-#include "winmm/wave.h"
 
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include "winbase/text.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
+#include "winmm/wave.h"
 #ifdef NUVREL_HAVE_LOADED_MODULE
 #include "files/files.h"
 #endif
@@ -71,7 +71,7 @@ void LoadLocked(Drivers& d) {
     if (entry.empty()) continue;
     std::string name = BaseName(entry);
     std::string path = entry.find_first_of("\\/:") == std::string::npos ? NativePath(SystemDirectory() + "/" + entry)
-                                                                          : NativePath(entry);
+                                                                        : NativePath(entry);
     auto factory = d.factories.find(AsciiUpper(name));
     bool exists = IsFile(path);
     if (!exists || factory == d.factories.end()) {
@@ -119,7 +119,9 @@ void RegisterWaveDriver(const std::string& moduleName, WaveDriverFactory factory
   d.factories[AsciiUpper(moduleName)] = std::move(factory);
 }
 
-void UnloadDriversForTesting() { State().Unload(); }
+void UnloadDriversForTesting() {
+  State().Unload();
+}
 
 UINT DeviceCount(Direction direction) {
   UINT total = 0;
@@ -141,8 +143,10 @@ void DriverCallback(DWORD_PTR callback, DWORD flags, HANDLE hWave, UINT msg, DWO
                     DWORD_PTR param2) {
   switch (flags & CALLBACK_TYPEMASK) {
     case CALLBACK_WINDOW:
-      PostMessageA(reinterpret_cast<HWND>(callback), msg, reinterpret_cast<WPARAM>(hWave),
-                   static_cast<LPARAM>(param1));
+      // A null window would make PostMessageA a thread message of the driver's caller.
+      if (callback)
+        PostMessageA(reinterpret_cast<HWND>(callback), msg, reinterpret_cast<WPARAM>(hWave),
+                     static_cast<LPARAM>(param1));
       break;
     case CALLBACK_FUNCTION:
       if (callback) reinterpret_cast<WAVECALLBACK>(callback)(hWave, msg, instance, param1, param2);

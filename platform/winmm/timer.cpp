@@ -38,8 +38,8 @@ class Scheduler {
       ++nextId_;
     } while (nextId_ == 0 || timers_.count(nextId_) || nextId_ == runningId_);
     Ms delayMs(delay);
-    timers_[nextId_] = Timer{user::CurrentClock().Now() + delayMs, periodic ? delayMs : Ms(0), callback, user,
-                             ++order_};
+    timers_[nextId_] =
+        Timer{user::CurrentClock().Now() + delayMs, periodic ? delayMs : Ms(0), callback, user, ++order_};
     wake_.notify_all();
     return nextId_;
   }
@@ -150,7 +150,9 @@ class Scheduler {
 }  // namespace
 
 namespace testing {
-int LiveTimerCount() { return Scheduler::Get().Count(); }
+int LiveTimerCount() {
+  return Scheduler::Get().Count();
+}
 }  // namespace testing
 
 }  // namespace nuvrel::winmm
@@ -161,6 +163,10 @@ MMRESULT timeSetEvent(UINT delay, UINT /*resolution*/, LPTIMECALLBACK callback, 
   return nuvrel::winmm::Scheduler::Get().Add(delay, callback, user, (flags & TIME_PERIODIC) != 0);
 }
 
-MMRESULT timeKillEvent(UINT timerId) { return nuvrel::winmm::Scheduler::Get().Kill(timerId); }
+MMRESULT timeKillEvent(UINT timerId) {
+  return nuvrel::winmm::Scheduler::Get().Kill(timerId);
+}
 
-DWORD timeGetTime() { return static_cast<DWORD>(nuvrel::user::CurrentClock().Now().count()); }
+DWORD timeGetTime() {
+  return static_cast<DWORD>(nuvrel::user::CurrentClock().Now().count());
+}

@@ -33,7 +33,9 @@ Handles& Table() {
   return handles;
 }
 
-const char* Name(Direction d) { return d == Direction::out ? "out" : "in"; }
+const char* Name(Direction d) {
+  return d == Direction::out ? "out" : "in";
+}
 
 std::string Hex(std::uintptr_t v) {
   char buf[24];
@@ -123,8 +125,8 @@ MMRESULT Close(Direction direction, HANDLE handle) {
   OpenDevice open;
   MMRESULT result = MMSYSERR_INVALHANDLE;
   if (Lookup(direction, handle, open)) {
-    result = Call(open.device, direction, direction == Direction::out ? WODM_CLOSE : WIDM_CLOSE,
-                  open.driverInstance, 0, 0);
+    result =
+        Call(open.device, direction, direction == Direction::out ? WODM_CLOSE : WIDM_CLOSE, open.driverInstance, 0, 0);
     if (result == MMSYSERR_NOERROR) {
       Handles& h = Table();
       std::lock_guard lock(h.mutex);
@@ -132,24 +134,23 @@ MMRESULT Close(Direction direction, HANDLE handle) {
     }
   }
   if (trace::On(trace::Channel::wavemsg))
-    trace::Line(trace::Channel::wavemsg, std::string("close dir=") + Name(direction) + " device=" +
-                                             (result == MMSYSERR_INVALHANDLE ? "-" : std::to_string(open.deviceId)) +
-                                             " handle=" + Hex(reinterpret_cast<std::uintptr_t>(handle)) +
-                                             " result=" + std::to_string(result));
+    trace::Line(trace::Channel::wavemsg,
+                std::string("close dir=") + Name(direction) +
+                    " device=" + (result == MMSYSERR_INVALHANDLE ? "-" : std::to_string(open.deviceId)) +
+                    " handle=" + Hex(reinterpret_cast<std::uintptr_t>(handle)) + " result=" + std::to_string(result));
   return result;
 }
 
 DWORD Message(Direction direction, HANDLE handle, UINT msg, DWORD_PTR param1, DWORD_PTR param2) {
   OpenDevice open;
   bool found = Lookup(direction, handle, open);
-  DWORD result = found ? Call(open.device, direction, msg, open.driverInstance, param1, param2)
-                       : MMSYSERR_INVALHANDLE;
+  DWORD result = found ? Call(open.device, direction, msg, open.driverInstance, param1, param2) : MMSYSERR_INVALHANDLE;
   if (trace::On(trace::Channel::wavemsg))
-    trace::Line(trace::Channel::wavemsg, std::string("message dir=") + Name(direction) + " device=" +
-                                             (found ? std::to_string(open.deviceId) : "-") +
+    trace::Line(trace::Channel::wavemsg, std::string("message dir=") + Name(direction) +
+                                             " device=" + (found ? std::to_string(open.deviceId) : "-") +
                                              " handle=" + Hex(reinterpret_cast<std::uintptr_t>(handle)) +
-                                             " msg=" + Hex(msg) + " param1=" + Hex(param1) +
-                                             " param2=" + Hex(param2) + " result=" + Hex(result));
+                                             " msg=" + Hex(msg) + " param1=" + Hex(param1) + " param2=" + Hex(param2) +
+                                             " result=" + Hex(result));
   return result;
 }
 
@@ -158,8 +159,12 @@ DWORD Message(Direction direction, HANDLE handle, UINT msg, DWORD_PTR param1, DW
 
 using nuvrel::winmm::Direction;
 
-UINT waveOutGetNumDevs() { return nuvrel::winmm::DeviceCount(Direction::out); }
-UINT waveInGetNumDevs() { return nuvrel::winmm::DeviceCount(Direction::in); }
+UINT waveOutGetNumDevs() {
+  return nuvrel::winmm::DeviceCount(Direction::out);
+}
+UINT waveInGetNumDevs() {
+  return nuvrel::winmm::DeviceCount(Direction::in);
+}
 
 MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, WAVEOUTCAPSA* caps, UINT size) {
   return nuvrel::winmm::GetCaps(Direction::out, deviceId, caps, size, sizeof(WAVEOUTCAPSA));
@@ -168,25 +173,33 @@ MMRESULT waveInGetDevCapsA(UINT_PTR deviceId, WAVEINCAPSA* caps, UINT size) {
   return nuvrel::winmm::GetCaps(Direction::in, deviceId, caps, size, sizeof(WAVEINCAPSA));
 }
 
+namespace {
+template <typename H>
+MMRESULT OpenAs(Direction direction, H* handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
+                DWORD_PTR instance, DWORD flags) {
+  HANDLE opened = nullptr;
+  MMRESULT result =
+      nuvrel::winmm::Open(direction, handle ? &opened : nullptr, deviceId, format, callback, instance, flags);
+  if (handle) *handle = static_cast<H>(opened);
+  return result;
+}
+}  // namespace
+
 MMRESULT waveOutOpen(HWAVEOUT* handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags) {
-  HANDLE opened = nullptr;
-  MMRESULT result =
-      nuvrel::winmm::Open(Direction::out, handle ? &opened : nullptr, deviceId, format, callback, instance, flags);
-  if (handle) *handle = static_cast<HWAVEOUT>(opened);
-  return result;
+  return OpenAs(Direction::out, handle, deviceId, format, callback, instance, flags);
 }
-MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
-                    DWORD_PTR instance, DWORD flags) {
-  HANDLE opened = nullptr;
-  MMRESULT result =
-      nuvrel::winmm::Open(Direction::in, handle ? &opened : nullptr, deviceId, format, callback, instance, flags);
-  if (handle) *handle = static_cast<HWAVEIN>(opened);
-  return result;
+MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance,
+                    DWORD flags) {
+  return OpenAs(Direction::in, handle, deviceId, format, callback, instance, flags);
 }
 
-MMRESULT waveOutClose(HWAVEOUT handle) { return nuvrel::winmm::Close(Direction::out, handle); }
-MMRESULT waveInClose(HWAVEIN handle) { return nuvrel::winmm::Close(Direction::in, handle); }
+MMRESULT waveOutClose(HWAVEOUT handle) {
+  return nuvrel::winmm::Close(Direction::out, handle);
+}
+MMRESULT waveInClose(HWAVEIN handle) {
+  return nuvrel::winmm::Close(Direction::in, handle);
+}
 
 DWORD waveOutMessage(HWAVEOUT handle, UINT msg, DWORD_PTR param1, DWORD_PTR param2) {
   return nuvrel::winmm::Message(Direction::out, handle, msg, param1, param2);

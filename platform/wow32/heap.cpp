@@ -236,7 +236,9 @@ Arena* CurrentArena() {
 
 // ---- blocks ----
 
-constexpr WORD SelectorOf(std::uint32_t index) { return static_cast<WORD>((index << 3) | 7); }
+constexpr WORD SelectorOf(std::uint32_t index) {
+  return static_cast<WORD>((index << 3) | 7);
+}
 
 // The live entry a 16:16 address names, or nullptr.
 Entry* Lookup(Header* h, DWORD vp) {
@@ -463,9 +465,13 @@ DWORD WOWGlobalAllocLock16(WORD flags, DWORD size, WORD* phMem) {
   return vp;
 }
 
-LPVOID WOWGetVDMPointer(DWORD vp, DWORD size, BOOL protectedMode) { return Map(vp, size, protectedMode, false); }
+LPVOID WOWGetVDMPointer(DWORD vp, DWORD size, BOOL protectedMode) {
+  return Map(vp, size, protectedMode, false);
+}
 
-LPVOID WOWGetVDMPointerFix(DWORD vp, DWORD size, BOOL protectedMode) { return Map(vp, size, protectedMode, true); }
+LPVOID WOWGetVDMPointerFix(DWORD vp, DWORD size, BOOL protectedMode) {
+  return Map(vp, size, protectedMode, true);
+}
 
 void WOWGetVDMPointerUnfix(DWORD vp) {
   Arena* arena = CurrentArena();

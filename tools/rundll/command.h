@@ -8,7 +8,7 @@
 namespace nuvrel::rundll {
 
 struct Command {
-  std::string module;     // as written, perhaps with a path
+  std::string module;  // as written, perhaps with a path
   std::string entry;
   std::string arguments;  // everything after the blank that ends the entry; may be empty
 };

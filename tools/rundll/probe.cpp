@@ -55,12 +55,12 @@ int Write(const std::string& arguments, bool text) {
 void RegisterProbeModule() {
   using shell::ModuleFile;
   const char* module = "Probe.DLL";
-  shell::RegisterRundllEntry(module, "WriteDword", [](const std::string& a) { return Write(a, false); },
-                             ModuleFile::notRequired);
-  shell::RegisterRundllEntry(module, "WriteText", [](const std::string& a) { return Write(a, true); },
-                             ModuleFile::notRequired);
-  shell::RegisterRundllEntry(module, "Exit", [](const std::string& a) { return std::atoi(a.c_str()); },
-                             ModuleFile::notRequired);
+  shell::RegisterRundllEntry(
+      module, "WriteDword", [](const std::string& a) { return Write(a, false); }, ModuleFile::notRequired);
+  shell::RegisterRundllEntry(
+      module, "WriteText", [](const std::string& a) { return Write(a, true); }, ModuleFile::notRequired);
+  shell::RegisterRundllEntry(
+      module, "Exit", [](const std::string& a) { return std::atoi(a.c_str()); }, ModuleFile::notRequired);
   shell::RegisterRundllEntry(
       module, "Crash",
       [](const std::string&) {

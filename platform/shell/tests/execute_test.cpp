@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/tests/temp_windows.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
 #include "wow32/wow32.h"
@@ -20,18 +21,11 @@ namespace {
 
 // rundll's own diagnostic module "Probe.DLL" stands in for a driver module:
 // its entries write into 16-bit blocks, end with a code, crash or hang.
-class ExecuteTest : public ::testing::Test {
+class ExecuteTest : public nuvrel::testing::TempWindowsTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-shell-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-  }
   void TearDown() override {
     for (DWORD vp : blocks_) WOWGlobalUnlockFree16(vp);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    TempWindowsTest::TearDown();
   }
   DWORD Block(DWORD size) {
     DWORD vp = WOWGlobalAllocLock16(0x40, size, nullptr);
@@ -62,7 +56,6 @@ class ExecuteTest : public ::testing::Test {
     EXPECT_TRUE(CloseHandle(process));
     return code;
   }
-  std::string root_;
   std::vector<DWORD> blocks_;
 };
 
@@ -76,8 +69,8 @@ TEST_F(ExecuteTest, RundllRunsAnEntryInAnotherProcessThatWritesOurBlock) {
   // The plain call, as the configuration transport makes it: started, then
   // the block is watched until the entry has written it.
   DWORD flag = Block(4);
-  HINSTANCE result = ShellExecuteA(nullptr, nullptr, "RunDll.EXE", ("Probe.DLL,WriteDword " + Address(flag) + " 1").c_str(),
-                                   "", SW_SHOWDEFAULT);
+  HINSTANCE result = ShellExecuteA(nullptr, nullptr, "RunDll.EXE",
+                                   ("Probe.DLL,WriteDword " + Address(flag) + " 1").c_str(), "", SW_SHOWDEFAULT);
   ASSERT_GT(reinterpret_cast<std::uintptr_t>(result), 32u);
   volatile BYTE* seen = static_cast<BYTE*>(WOWGetVDMPointer(flag, 4, TRUE));
   while (seen[0] == 0) std::this_thread::yield();
@@ -101,7 +94,7 @@ TEST_F(ExecuteTest, ExitCodesOfEntriesAndOfRundllItself) {
   const Case cases[] = {
       {"Probe.DLL,Exit 0", 0},
       {"probe.dll,exit 7", 7},
-      {"Probe.DLL,Crash", 0xC0000005},      // a memory fault, as Windows reports it
+      {"Probe.DLL,Crash", 0xC0000005},          // a memory fault, as Windows reports it
       {"Probe.DLL,WriteDword $00FF0000 1", 1},  // no such block
       {"garbage without comma", 2},
       {"Nowhere.DLL,Entry", 3},
@@ -143,12 +136,9 @@ TEST_F(ExecuteTest, WhatCannotBeStartedIsReportedAndStartsNothing) {
     UINT expected;
   };
   const Case cases[] = {
-      {nullptr, "notepad.exe", nullptr, SE_ERR_FNF},
-      {nullptr, "", nullptr, SE_ERR_FNF},
-      {nullptr, nullptr, nullptr, SE_ERR_FNF},
-      {nullptr, "rundll32.exe", nullptr, SE_ERR_FNF},
-      {"print", "rundll.exe", nullptr, SE_ERR_NOASSOC},
-      {nullptr, "rundll.exe", "/nonexistent/folder", SE_ERR_PNF},
+      {nullptr, "notepad.exe", nullptr, SE_ERR_FNF},    {nullptr, "", nullptr, SE_ERR_FNF},
+      {nullptr, nullptr, nullptr, SE_ERR_FNF},          {nullptr, "rundll32.exe", nullptr, SE_ERR_FNF},
+      {"print", "rundll.exe", nullptr, SE_ERR_NOASSOC}, {nullptr, "rundll.exe", "/nonexistent/folder", SE_ERR_PNF},
   };
   for (const Case& c : cases) {
     auto result = reinterpret_cast<std::uintptr_t>(

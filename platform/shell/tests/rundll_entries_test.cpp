@@ -6,7 +6,8 @@ using namespace nuvrel::shell;
 
 TEST(RundllEntries, AreFoundByModuleAndEntryWithoutRegardToCase) {
   RegisterRundllEntry("Case.DRV", "DriverConfig", [](const std::string& a) { return static_cast<int>(a.size()); });
-  RegisterRundllEntry("Own.DLL", "Run", [](const std::string&) { return 1; }, ModuleFile::notRequired);
+  RegisterRundllEntry(
+      "Own.DLL", "Run", [](const std::string&) { return 1; }, ModuleFile::notRequired);
   for (const char* module : {"Case.DRV", "case.drv", "CASE.DRV"})
     for (const char* entry : {"DriverConfig", "driverconfig", "DRIVERCONFIG"}) {
       RundllEntry found = FindRundllEntry(module, entry);

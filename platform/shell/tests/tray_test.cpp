@@ -92,8 +92,8 @@ TEST_F(TrayTest, RefusedCallsChangeNothing) {
   EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &data));  // not there yet
   EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data));
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
-  EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data));    // there already
-  EXPECT_FALSE(Shell_NotifyIconA(3, &data));          // no such message
+  EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data));  // there already
+  EXPECT_FALSE(Shell_NotifyIconA(3, &data));        // no such message
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, nullptr));
   EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &other));  // another id of the same window
   EXPECT_EQ(Tray::Instance().Icons().size(), 1u);
@@ -119,8 +119,8 @@ TEST_F(TrayTest, AClickPostsTheCallbackMessageWithIdAndMouseMessage) {
   for (UINT mouse : {WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_RBUTTONDOWN}) EXPECT_TRUE(ClickTrayIcon(window_, 7, mouse));
   EXPECT_TRUE(received_.empty());  // posted, not sent
   Pump();
-  EXPECT_EQ(received_, (std::vector<std::pair<WPARAM, LPARAM>>{
-                           {7, WM_LBUTTONDBLCLK}, {7, WM_LBUTTONDOWN}, {7, WM_RBUTTONDOWN}}));
+  EXPECT_EQ(received_,
+            (std::vector<std::pair<WPARAM, LPARAM>>{{7, WM_LBUTTONDBLCLK}, {7, WM_LBUTTONDOWN}, {7, WM_RBUTTONDOWN}}));
 
   EXPECT_FALSE(ClickTrayIcon(window_, 8, WM_LBUTTONDBLCLK));  // no such icon
   NOTIFYICONDATAA silent = Record();

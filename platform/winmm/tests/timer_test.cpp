@@ -1,3 +1,5 @@
+#include "winmm/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "winmm/timer.h"
 #include "winmm/wave.h"
 
 using nuvrel::winmm::testing::LiveTimerCount;
@@ -54,7 +55,9 @@ void Record(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   }
 }
 
-void SetEvent(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) { reinterpret_cast<Event*>(user)->Set(); }
+void SetEvent(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  reinterpret_cast<Event*>(user)->Set();
+}
 
 class TimerTest : public ::testing::Test {
  protected:

@@ -1,3 +1,5 @@
+#include "winmm/wave.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,11 +9,11 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/tests/temp_windows.h"
 #include "user/messages.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
-#include "winmm/wave.h"
 
 using namespace nuvrel;
 
@@ -27,7 +29,8 @@ class FakeDriver : public winmm::WaveDriver {
     UINT msg;
     DWORD_PTR user, param1, param2;
   };
-  FakeDriver(std::string name, WORD mid, UINT outs, UINT ins) : name_(std::move(name)), mid_(mid), outs_(outs), ins_(ins) {}
+  FakeDriver(std::string name, WORD mid, UINT outs, UINT ins)
+      : name_(std::move(name)), mid_(mid), outs_(outs), ins_(ins) {}
 
   bool Load(const std::string& path) override {
     loadedFrom = path;
@@ -110,30 +113,27 @@ winmm::WaveDriverRegistration missingRegistration("Missing.DRV",
                                                   [] { return std::make_unique<FakeDriver>("Missing", 1, 5, 5); });
 
 // The manager's control format: PCM 44100 Hz stereo 16 bit, cbSize 4, "CTRL", a zero.
-const BYTE kControlFormat[23] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 4, 0, 'C', 'T', 'R', 'L', 0};
+const BYTE kControlFormat[23] = {1, 0, 2,  0, 0x44, 0xAC, 0,   0,   0x10, 0xB1, 2, 0,
+                                 4, 0, 16, 0, 4,    0,    'C', 'T', 'R',  'L',  0};
 const auto* kFormat = reinterpret_cast<const WAVEFORMATEX*>(kControlFormat);
 
-class WaveTest : public ::testing::Test {
+class WaveTest : public nuvrel::testing::TempWindowsTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-winmm-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    for (const char* file : {"ALPHA.DRV", "beta.drv", "Unknown.drv"}) std::ofstream(SystemDirectory() + "/" + file) << "x";
+    TempWindowsTest::SetUp();
+    for (const char* file : {"ALPHA.DRV", "beta.drv", "Unknown.drv"})
+      std::ofstream(SystemDirectory() + "/" + file) << "x";
     WriteSystemIni("wave=alpha.drv\nwave1=Unknown.drv\nwave2=Missing.drv\nwave3=Beta.DRV\n");
   }
   void TearDown() override {
     winmm::UnloadDriversForTesting();
     g_alpha = g_beta = nullptr;
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    TempWindowsTest::TearDown();
   }
   void WriteSystemIni(const std::string& drivers) {
     winmm::UnloadDriversForTesting();
     std::ofstream(WindowsDirectory() + "/system.ini") << "[boot]\nshell=Explorer.exe\n\n[drivers]\n" << drivers;
   }
-  std::string root_;
 };
 
 TEST_F(WaveTest, DevicesAreNumberedOverTheLoadedDriversInListOrder) {
@@ -165,12 +165,12 @@ TEST_F(WaveTest, AListedModuleLoadsOnlyWhenItsFileExistsAndItIsRegistered) {
     UINT outs;
   };
   const Case cases[] = {
-      {"wave=Missing.drv\n", 0},                   // registered, no file
-      {"wave=Unknown.drv\n", 0},                   // file, not registered
-      {"wave=Beta.drv\nwave1=ALPHA.drv\n", 5},     // both, in list order
-      {"wave2=alpha.drv\n", 2},                    // a gap in the numbering
-      {"wave=\nwave1=  beta.drv  \n", 3},          // empty entry, blanks
-      {"midi=alpha.drv\nwave9=beta.drv\n", 3},     // other kinds are not wave drivers
+      {"wave=Missing.drv\n", 0},                // registered, no file
+      {"wave=Unknown.drv\n", 0},                // file, not registered
+      {"wave=Beta.drv\nwave1=ALPHA.drv\n", 5},  // both, in list order
+      {"wave2=alpha.drv\n", 2},                 // a gap in the numbering
+      {"wave=\nwave1=  beta.drv  \n", 3},       // empty entry, blanks
+      {"midi=alpha.drv\nwave9=beta.drv\n", 3},  // other kinds are not wave drivers
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -237,8 +237,8 @@ TEST_F(WaveTest, OpenMessageAndClosePassEverythingThroughToTheDriver) {
   EXPECT_EQ(waveOutMessage(out, 0x4009, 0x1A2F0000, 0), 0xDEADBEEFu);
   const FakeDriver::Call& call = g_beta->calls.back();
   EXPECT_TRUE(call.out);
-  EXPECT_EQ(call.device, 1u);                // device 3 is the second of the second driver
-  EXPECT_EQ(call.user, 0xC0DE0001u);         // the instance the driver chose at open
+  EXPECT_EQ(call.device, 1u);         // device 3 is the second of the second driver
+  EXPECT_EQ(call.user, 0xC0DE0001u);  // the instance the driver chose at open
   EXPECT_EQ(call.param1, 0x1A2F0000u);
   EXPECT_EQ(call.param2, 0u);
 
@@ -279,8 +279,7 @@ TEST_F(WaveTest, RefusedOpensLeaveNoHandle) {
   };
   for (const Case& c : cases) {
     HWAVEOUT out = reinterpret_cast<HWAVEOUT>(0x1);
-    EXPECT_EQ(waveOutOpen(c.handle ? &out : nullptr, c.device, c.format, c.callback, 0, c.flags), c.expected)
-        << c.what;
+    EXPECT_EQ(waveOutOpen(c.handle ? &out : nullptr, c.device, c.format, c.callback, 0, c.flags), c.expected) << c.what;
     if (c.handle) {
       EXPECT_EQ(out, nullptr) << c.what;
     }
@@ -349,8 +348,7 @@ TEST_F(WaveTest, DriverNotificationsReachTheCallbackWindowOrFunction) {
     seen.instance = instance;
   };
   HWAVEIN in = nullptr;
-  ASSERT_EQ(waveInOpen(&in, 0, kFormat, reinterpret_cast<DWORD_PTR>(proc), 0x77, CALLBACK_FUNCTION),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInOpen(&in, 0, kFormat, reinterpret_cast<DWORD_PTR>(proc), 0x77, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
   ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
   EXPECT_EQ(seen.calls, (std::vector<std::pair<HANDLE, UINT>>{{in, MM_WIM_OPEN}, {in, MM_WIM_CLOSE}}));
   EXPECT_EQ(seen.instance, 0x77u);

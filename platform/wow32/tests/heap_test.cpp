@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/tests/temp_windows.h"
 #include "winbase/windir.h"
 #include "wow32/wow32.h"
 
@@ -86,18 +87,11 @@ class Peer {
   int stdout_ = -1;
 };
 
-class HeapTest : public ::testing::Test {
+class HeapTest : public nuvrel::testing::TempWindowsTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-wow32-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-  }
   void TearDown() override {
     hooks::ClearFailures();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    TempWindowsTest::TearDown();
   }
   static BYTE* Flat(DWORD vp, DWORD size) { return static_cast<BYTE*>(WOWGetVDMPointer(vp, size, TRUE)); }
   static std::string Hex(DWORD v) {
@@ -105,7 +99,6 @@ class HeapTest : public ::testing::Test {
     std::snprintf(buf, sizeof buf, "%08X", v);
     return buf;
   }
-  std::string root_;
 };
 
 TEST_F(HeapTest, AllocationGivesAnLdtSelectorWithOffsetZeroAndItsHandle) {

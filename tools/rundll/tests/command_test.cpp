@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "files/tests/temp_windows.h"
 #include "shell/rundll_entries.h"
 #include "winbase/windir.h"
 
@@ -41,13 +42,10 @@ TEST(RundllTail, IsReadAsModuleCommaEntryBlankArguments) {
     EXPECT_FALSE(ParseTail(bad)) << '"' << bad << '"';
 }
 
-class RundllRun : public ::testing::Test {
+class RundllRun : public nuvrel::testing::TempWindowsTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-rundll-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    TempWindowsTest::SetUp();
     char cwd[4096];
     oldCwd_ = getcwd(cwd, sizeof cwd);
     MakeDirectories(root_ + "/work");
@@ -56,16 +54,14 @@ class RundllRun : public ::testing::Test {
       seen_ = a;
       return 17;
     });
-    shell::RegisterRundllEntry("Fake.DRV", "Throw", [](const std::string&) -> int {
-      throw std::runtime_error("no card");
-    });
+    shell::RegisterRundllEntry("Fake.DRV", "Throw",
+                               [](const std::string&) -> int { throw std::runtime_error("no card"); });
   }
   void TearDown() override {
     ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    TempWindowsTest::TearDown();
   }
-  std::string root_, oldCwd_, seen_;
+  std::string oldCwd_, seen_;
 };
 
 TEST_F(RundllRun, TheModuleFileIsFoundWhereWindowsLooksWithoutRegardToCase) {
@@ -74,7 +70,8 @@ TEST_F(RundllRun, TheModuleFileIsFoundWhereWindowsLooksWithoutRegardToCase) {
     std::string folder;
     std::string file;
   };
-  const Case cases[] = {{root_ + "/work", "FAKE.DRV"}, {SystemDirectory(), "fake.drv"}, {WindowsDirectory(), "Fake.drv"}};
+  const Case cases[] = {
+      {root_ + "/work", "FAKE.DRV"}, {SystemDirectory(), "fake.drv"}, {WindowsDirectory(), "Fake.drv"}};
   for (const Case& c : cases) {
     std::string path = c.folder + "/" + c.file;
     std::ofstream(path) << "x";
@@ -96,10 +93,10 @@ TEST_F(RundllRun, FailuresEndWithTheirOwnStatusAndCallNothing) {
     int status;
   };
   const Case cases[] = {
-      {"Fake.DRV Echo", 2},           // no comma
-      {"Unknown.DRV,Echo x", 3},      // no such module
-      {"Fake.DRV,Missing x", 4},      // no such entry
-      {"Fake.DRV,Throw", 5},          // the entry failed
+      {"Fake.DRV Echo", 2},       // no comma
+      {"Unknown.DRV,Echo x", 3},  // no such module
+      {"Fake.DRV,Missing x", 4},  // no such entry
+      {"Fake.DRV,Throw", 5},      // the entry failed
   };
   for (const Case& c : cases) {
     seen_ = "untouched";

@@ -3,11 +3,8 @@
 // against each other; their absolute times depend on the machine.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "user/messages.h"
+#include "user/tests/window_thread.h"
 
 namespace {
 
@@ -36,29 +33,10 @@ void BM_PostThenPeek(benchmark::State& state) {
 BENCHMARK(BM_PostThenPeek);
 
 void BM_SendOtherThread(benchmark::State& state) {
-  std::mutex m;
-  std::condition_variable cv;
-  HWND h = nullptr;
-  DWORD thread = 0;
-  std::thread worker([&] {
-    HWND own = nuvrel::user::CreateWindowHandle(Answer);
-    {
-      std::lock_guard lock(m);
-      h = own;
-      thread = nuvrel::user::CurrentThreadId();
-    }
-    cv.notify_all();
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-  });
-  {
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return h != nullptr; });
-  }
+  nuvrel::user::testing::WindowThread worker([] { return nuvrel::user::CreateWindowHandle(Answer); });
+  HWND h = worker.hwnd();
   WPARAM i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(SendMessageA(h, WM_USER, ++i, 0));
-  PostThreadMessageA(thread, WM_QUIT, 0, 0);
-  worker.join();
 }
 BENCHMARK(BM_SendOtherThread);
 

@@ -7,6 +7,7 @@
 
 #include "user/messages.h"
 #include "user/tests/recorder.h"
+#include "user/tests/window_thread.h"
 
 namespace nuvrel::user {
 namespace {
@@ -18,40 +19,6 @@ class QueueTest : public ::testing::Test {
  protected:
   void TearDown() override { testing::ResetThreadQueue(); }
   Recorder rec;
-};
-
-// A window on a thread of its own, running a GetMessage loop until WM_QUIT.
-class WindowThread {
- public:
-  explicit WindowThread(Recorder& rec) {
-    thread_ = std::thread([this, &rec] {
-      HWND h = rec.Create();
-      {
-        std::lock_guard lock(mutex_);
-        hwnd_ = h;
-        thread_id_ = CurrentThreadId();
-      }
-      cv_.notify_all();
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    });
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return hwnd_ != nullptr; });
-  }
-  ~WindowThread() {
-    // A posted WM_QUIT ends the thread's GetMessage loop like PostQuitMessage.
-    PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  HWND hwnd() const { return hwnd_; }
-  DWORD id() const { return thread_id_; }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  HWND hwnd_ = nullptr;
-  DWORD thread_id_ = 0;
-  std::thread thread_;
 };
 
 TEST_F(QueueTest, PostedMessagesComeOutInPostOrderAndPeekWithoutRemoveLeavesThem) {
@@ -195,7 +162,7 @@ TEST_F(QueueTest, DispatchCallsTheProcedureOnlyOnTheWindowsThread) {
 
 TEST_F(QueueTest, SendFromAnotherThreadRunsOnTheWindowsThreadAndReturnsItsResult) {
   Recorder remote;
-  WindowThread worker(remote);
+  testing::WindowThread worker([&] { return remote.Create(); });
   LRESULT r = SendMessageA(worker.hwnd(), WM_USER + 3, 5, 6);
   EXPECT_EQ(r, static_cast<LRESULT>(WM_USER + 3 + 1000));
   auto got = remote.Got();
@@ -209,35 +176,17 @@ TEST_F(QueueTest, ThreadsSendingToEachOtherDoNotDeadlock) {
   // The main thread's window answers what the worker sends while the main
   // thread itself waits in SendMessageA for the worker.
   HWND mine = rec.Create();
-  std::thread::id handledOn;
-  HWND remote = nullptr;
-  std::mutex m;
-  std::condition_variable cv;
-  DWORD workerId = 0;
-  std::thread worker([&] {
-    HWND h = CreateWindowHandle([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+  testing::WindowThread worker([&] {
+    return CreateWindowHandle([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
       if (msg == WM_USER + 1) return SendMessageA(mine, WM_USER + 2, 0, 0) + 1;
       return 0;
     });
-    {
-      std::lock_guard lock(m);
-      remote = h;
-      workerId = CurrentThreadId();
-    }
-    cv.notify_all();
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   });
-  {
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return remote != nullptr; });
-  }
+  HWND remote = worker.hwnd();
   EXPECT_EQ(SendMessageA(remote, WM_USER + 1, 0, 0), static_cast<LRESULT>(WM_USER + 2 + 1000 + 1));
   auto got = rec.Got();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].thread, CurrentThreadId());
-  PostThreadMessageA(workerId, WM_QUIT, 0, 0);
-  worker.join();
 }
 
 TEST_F(QueueTest, BroadcastReachesEveryTopLevelWindowButNoChild) {

@@ -25,6 +25,14 @@ class TimerTest : public ::testing::Test {
     return ids;
   }
 
+  // Moves the clock on step by step; after each step exactly these timers are due.
+  void ExpectDueAfter(std::vector<std::pair<std::chrono::milliseconds, std::vector<WPARAM>>> steps) {
+    for (const auto& [advance, due] : steps) {
+      clock.Advance(advance);
+      EXPECT_EQ(DueTimers(), due) << "after " << advance.count() << " ms more";
+    }
+  }
+
   testing::ManualClock clock;
   Recorder rec;
 };
@@ -48,12 +56,9 @@ TEST_F(TimerTest, FiresWhenDueAndNotBefore) {
 TEST_F(TimerTest, LateTimersAreCoalescedAndCountFromTheirRetrieval) {
   HWND h = rec.Create();
   SetTimer(h, 1, 100, nullptr);
-  clock.Advance(1000ms);  // ten periods late: still one message
-  EXPECT_THAT(DueTimers(), ElementsAre(1u));
-  clock.Advance(99ms);
-  EXPECT_THAT(DueTimers(), ElementsAre());
-  clock.Advance(1ms);
-  EXPECT_THAT(DueTimers(), ElementsAre(1u));
+  ExpectDueAfter({{1000ms, {1}},  // ten periods late: still one message
+                  {99ms, {}},
+                  {1ms, {1}}});
 }
 
 TEST_F(TimerTest, PostedMessagesGoBeforeTimersAndTheEarliestTimerFirst) {
@@ -76,10 +81,7 @@ TEST_F(TimerTest, KillAndReplace) {
   EXPECT_TRUE(KillTimer(h, 1));
   EXPECT_FALSE(KillTimer(h, 1));
   SetTimer(h, 2, 500, nullptr);  // same id: new period, counted from now
-  clock.Advance(400ms);
-  EXPECT_THAT(DueTimers(), ElementsAre());
-  clock.Advance(100ms);
-  EXPECT_THAT(DueTimers(), ElementsAre(2u));
+  ExpectDueAfter({{400ms, {}}, {100ms, {2}}});
 }
 
 TEST_F(TimerTest, RefusesWindowsOfOtherThreadsAndBadHandles) {

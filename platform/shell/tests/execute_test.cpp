@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/tests/temp_windows.h"
+#include "files/tests/trace_capture.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
 #include "wow32/wow32.h"
@@ -171,15 +172,10 @@ TEST_F(ExecuteTest, AProgramPathAndAStartDirectoryAreAccepted) {
 }
 
 TEST_F(ExecuteTest, EveryStartIsTraced) {
-  std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+shell", 1);
-  trace::Reconfigure();
-  trace::SetSinkForTesting([&](const std::string& line) { lines.push_back(line); });
+  nuvrel::testing::TraceCapture capture("+shell");
   DWORD code = RunToEnd("Probe.DLL,Exit 0");
   ShellExecuteA(nullptr, nullptr, "missing.exe", "x y", nullptr, SW_SHOW);
-  trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  trace::Reconfigure();
+  const std::vector<std::string>& lines = capture.lines();
   EXPECT_EQ(code, 0u);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("exec file=\"rundll.exe\" parameters=\"Probe.DLL,Exit 0\""), std::string::npos) << lines[0];

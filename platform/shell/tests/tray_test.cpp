@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/trace_capture.h"
 #include "user/messages.h"
 #include "winbase/trace.h"
 
@@ -142,17 +143,12 @@ TEST_F(TrayTest, TheFailureHookRefusesTheNextAddOnly) {
 }
 
 TEST_F(TrayTest, ChangesAreTracedWithTheirTip) {
-  std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+shell", 1);
-  trace::Reconfigure();
-  trace::SetSinkForTesting([&](const std::string& line) { lines.push_back(line); });
+  nuvrel::testing::TraceCapture capture("+shell");
   NOTIFYICONDATAA data = Record();
   Shell_NotifyIconA(NIM_ADD, &data);
   Shell_NotifyIconA(NIM_ADD, &data);
   Shell_NotifyIconA(NIM_DELETE, &data);
-  trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  trace::Reconfigure();
+  const std::vector<std::string>& lines = capture.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("tray-add hwnd=0x"), std::string::npos);
   EXPECT_NE(lines[0].find("id=0 tip=\"Einstellungen für Zentam\" result=1"), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "files/files.h"
 #include "files/tests/temp_windows.h"
+#include "files/tests/trace_capture.h"
 #include "user/messages.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
@@ -356,17 +357,15 @@ TEST_F(WaveTest, DriverNotificationsReachTheCallbackWindowOrFunction) {
 
 TEST_F(WaveTest, EveryOpenMessageAndCloseIsTraced) {
   std::vector<std::string> lines;
-  setenv("NUVREL_DEBUG", "+wavemsg", 1);
-  trace::Reconfigure();
-  trace::SetSinkForTesting([&](const std::string& line) { lines.push_back(line); });
-  HWAVEOUT out = nullptr;
-  waveOutOpen(&out, 4, kFormat, 0, 0, CALLBACK_NULL);
-  waveOutMessage(out, 0x4009, 0x1A2F0000, 0);
-  waveOutClose(out);
-  waveInMessage(nullptr, 0x4038, 0, 0);
-  trace::SetSinkForTesting(nullptr);
-  unsetenv("NUVREL_DEBUG");
-  trace::Reconfigure();
+  {
+    nuvrel::testing::TraceCapture capture("+wavemsg");
+    HWAVEOUT out = nullptr;
+    waveOutOpen(&out, 4, kFormat, 0, 0, CALLBACK_NULL);
+    waveOutMessage(out, 0x4009, 0x1A2F0000, 0);
+    waveOutClose(out);
+    waveInMessage(nullptr, 0x4038, 0, 0);
+    lines = capture.lines();
+  }
   auto has = [&](const std::string& text) {
     for (const auto& l : lines)
       if (l.find(text) != std::string::npos) return true;

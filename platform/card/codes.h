@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "winbase/wintypes.h"
+#include "winmm/wave.h"  // the MMSYSERR_ and WAVERR_ result codes
 
 namespace nuvrel::card {
 
@@ -52,16 +53,6 @@ constexpr UINT WIDM_STARTPEAK = 0x4038;
 constexpr UINT WIDM_STOPPEAK = 0x4039;
 constexpr UINT WIDM_GETPEAK = 0x403A;
 constexpr UINT WIDM_GETINPUTRATE = 0x403F;
-
-// Multimedia result codes the driver answers with.
-constexpr DWORD MMSYSERR_NOERROR = 0;
-constexpr DWORD MMSYSERR_ERROR = 1;
-constexpr DWORD MMSYSERR_BADDEVICEID = 2;
-constexpr DWORD MMSYSERR_ALLOCATED = 4;
-constexpr DWORD MMSYSERR_INVALHANDLE = 5;
-constexpr DWORD MMSYSERR_NOTSUPPORTED = 8;
-constexpr DWORD MMSYSERR_INVALPARAM = 11;
-constexpr DWORD WAVERR_BADFORMAT = 32;
 
 // Output sources of the analog and digital outputs.
 constexpr int kSourceProgram = 0;

@@ -11,8 +11,6 @@
 namespace nuvrel::card {
 namespace {
 
-constexpr DWORD MMSYSERR_NOMEM = 7;
-
 std::string Hex(DWORD_PTR v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));

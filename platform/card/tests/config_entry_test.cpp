@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "card/config_block.h"
+#include "card/config_entry.h"
+#include "card/config_store.h"
+#include "card/installation.h"
+#include "card/module.h"
+#include "card/records.h"
+#include "card/reg_key.h"
+#include "card/shared_state.h"
+#include "machine.h"
+#include "winbase/bytes.h"
+#include "winbase/trace.h"
+#include "wow32/wow32.h"
+
+using namespace nuvrel;
+using namespace nuvrel::card;
+
+namespace {
+
+std::string Hex8(DWORD v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", v);
+  return buf;
+}
+
+class ConfigEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Install(); }
+
+  DWORD Block(DWORD size) { return WOWGlobalAllocLock16(GMEM_ZEROINIT, size, nullptr); }
+  std::vector<BYTE> Read(DWORD vp, std::size_t size) {
+    std::vector<BYTE> b(size);
+    EXPECT_TRUE(wow32::ReadBlock(vp, 0, b));
+    return b;
+  }
+  DWORD Flag(DWORD vp) { return LoadLE32(Read(vp, 4).data()); }
+  std::string Tail(const std::string& verb, DWORD data, DWORD flag) {
+    return verb + " $" + Hex8(data) + " #" + Hex8(flag);
+  }
+  // Runs a verb in-process on a fresh data block filled with `in`; the block's bytes afterwards.
+  std::vector<BYTE> Call(const std::string& verb, std::vector<BYTE> in, int* result = nullptr) {
+    DWORD data = Block(static_cast<DWORD>(in.size()));
+    DWORD flag = Block(4);
+    wow32::WriteBlock(data, 0, in);
+    int rc = DriverConfig(Tail(verb, data, flag));
+    if (result) *result = rc;
+    EXPECT_NE(Flag(flag), 0u) << verb;
+    auto out = Read(data, in.size());
+    WOWGlobalUnlockFree16(data);
+    WOWGlobalUnlockFree16(flag);
+    return out;
+  }
+  // Runs the entry as Windows would: rundll, a process of its own.
+  int Rundll(const std::string& tail, std::string* err = nullptr) {
+    const char* bin = std::getenv("NUVREL_BIN");
+    std::string rundll = std::string(bin ? bin : "build/bin") + "/rundll";
+    std::string arg = "Nuvrel.DRV,DriverConfig " + tail;
+    int errPipe[2];
+    EXPECT_EQ(pipe(errPipe), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(errPipe[1], 2);
+      close(errPipe[0]);
+      execl(rundll.c_str(), "rundll", arg.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(errPipe[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(errPipe[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (err) *err = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void SetFaults(EntryFault mode, std::uint32_t delay = 0, const char* verb = "") {
+    auto lock = SharedState::ForMachine().Acquire();
+    lock->faults = {};
+    lock->faults.mode = mode;
+    lock->faults.delayMs = delay;
+    std::strncpy(lock->faults.verb, verb, sizeof lock->faults.verb - 1);
+  }
+
+  cardtest::TempMachine machine_;
+};
+
+std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<BYTE> b(n);
+  for (auto& x : b) x = static_cast<BYTE>(rng());
+  return b;
+}
+
+}  // namespace
+
+TEST_F(ConfigEntryTest, GetstatesAnswersTheStatesOfTheHardwareDescription) {
+  HardwareDescription hw = DefaultHardware();
+  hw.cards.push_back(CardDescription{0x2002, {}, -1, false, false, {}});
+  SaveHardwareFile(hw);
+  auto b = Call("getstates", std::vector<BYTE>(20, 0xEE));
+  EXPECT_EQ(StateBlock::Decode(b.data()).states, (std::array<std::int32_t, 5>{1, 1, 1, 0, 0}));
+  hw.states = std::array<std::int32_t, 5>{-21, -21, 0, 0, 0};
+  SaveHardwareFile(hw);
+  b = Call("getstates", std::vector<BYTE>(20, 0));
+  EXPECT_EQ(StateBlock::Decode(b.data()).states[1], -21);
+}
+
+TEST_F(ConfigEntryTest, SetconfigKeepsEveryByteAndGetconfigGivesItBack) {
+  auto defaults = Call("getconfig", std::vector<BYTE>(832, 0));
+  EXPECT_EQ(0, std::memcmp(defaults.data(), ConfigBlock::Defaults().Bytes().data(), 832)) << "nothing stored yet";
+  auto mine = RandomBytes(832, 7);  // reserved fields included
+  int rc = -1;
+  Call("setconfig", mine, &rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Call("getconfig", std::vector<BYTE>(832, 0)), mine);
+  EXPECT_TRUE(LoadDriverConfig().stored);
+}
+
+TEST_F(ConfigEntryTest, OnTheFlyValuesReachEveryCardAndNothingElse) {
+  auto mine = RandomBytes(832, 9);
+  Call("setconfig", mine);
+  std::vector<BYTE> fly(48, 0);
+  StoreLE32(fly.data() + 40, 3);
+  StoreLE32(fly.data() + 44, 40);
+  Call("setconfig_onthefly", fly);
+  auto after = Call("getconfig", std::vector<BYTE>(832, 0));
+  for (int card = 0; card < 4; ++card)
+    for (std::size_t i = 0; i < CardConfig::kSize; ++i) {
+      std::size_t at = card * CardConfig::kSize + i;
+      if (i >= cfg::Kerning && i < cfg::Kerning + 8) continue;
+      ASSERT_EQ(after[at], mine[at]) << "byte " << at;
+    }
+  ConfigBlock block = ConfigBlock::FromBytes(after.data());
+  for (int card = 0; card < 4; ++card) {
+    EXPECT_EQ(block.Card(card).Get(cfg::Kerning), 3);
+    EXPECT_EQ(block.Card(card).Get(cfg::Preload), 40);
+  }
+}
+
+TEST_F(ConfigEntryTest, ReconfigurableOnlyWhileNoApplicationHoldsADevice) {
+  auto answer = [&] { return LoadLE32(Call("reconfigurable", std::vector<BYTE>(4, 0)).data()); };
+  EXPECT_NE(answer(), 0u);
+  {
+    // Control handles of a manager do not count.
+    auto lock = SharedState::ForMachine().Acquire();
+    lock->handles[0].pid = getpid();
+    lock->handles[0].pidStart = ProcessStartTime(getpid());
+  }
+  EXPECT_NE(answer(), 0u);
+  SharedState::ForMachine().Acquire()->cards[1].held[0][kAdat56] = 1;
+  EXPECT_EQ(answer(), 0u);
+  SharedState::ForMachine().Acquire()->cards[1].held[0][kAdat56] = 0;
+  EXPECT_NE(answer(), 0u);
+}
+
+TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndStillSetsAGoodFlag) {
+  DWORD data = Block(832);
+  DWORD small = Block(16);
+  DWORD flag = Block(4);
+  DWORD freed = Block(832);
+  WOWGlobalUnlockFree16(freed);
+  wow32::WriteBlock(data, 0, std::vector<BYTE>(832, 0xAB));
+  wow32::WriteBlock(small, 0, std::vector<BYTE>(16, 0xCD));
+  struct Case {
+    std::string tail;
+    bool flagSet;
+  } cases[] = {
+      {"getsettings $" + Hex8(data) + " #" + Hex8(flag), true},   // unknown verb
+      {"getconfig $" + Hex8(data).substr(1) + " #" + Hex8(flag), true},  // seven digits
+      {"getconfig " + Hex8(data) + " #" + Hex8(flag), true},      // no marker
+      {"getconfig $12G45678 #" + Hex8(flag), true},               // no hex digit
+      {"getconfig $" + Hex8(freed) + " #" + Hex8(flag), true},    // block released
+      {"getconfig $" + Hex8(small) + " #" + Hex8(flag), true},    // block too small
+      {"getstates $" + Hex8(small + 8) + " #" + Hex8(flag), true},  // runs past the block's end
+      {"getconfig $" + Hex8(data) + " #" + Hex8(freed), false},   // flag block missing
+      {"getconfig $" + Hex8(data), false},                        // flag part missing
+      {"getconfig $" + Hex8(data) + " #" + Hex8(flag) + " extra", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    wow32::WriteBlock(flag, 0, std::array<BYTE, 4>{});
+    testing::internal::CaptureStderr();
+    int rc = DriverConfig(c.tail);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(rc, 0) << c.tail;
+    EXPECT_NE(err.find("DriverConfig"), std::string::npos) << c.tail;
+    EXPECT_EQ(Flag(flag) != 0, c.flagSet) << c.tail;
+    EXPECT_EQ(Read(data, 832), std::vector<BYTE>(832, 0xAB)) << c.tail;
+    EXPECT_EQ(Read(small, 16), std::vector<BYTE>(16, 0xCD)) << c.tail;
+  }
+}
+
+TEST_F(ConfigEntryTest, ADamagedStoredConfigurationIsSavedAsideBeforeDefaultsReplaceIt) {
+  const std::string damagedText = "not a configuration";
+  {
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kConfigKey), ERROR_SUCCESS);
+    RegSetValueExA(key.get(), kConfigValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(damagedText.c_str()),
+                   static_cast<DWORD>(damagedText.size() + 1));
+  }
+  testing::internal::CaptureStderr();
+  auto b = Call("getconfig", std::vector<BYTE>(832, 0));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(0, std::memcmp(b.data(), ConfigBlock::Defaults().Bytes().data(), 832));
+  EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+
+  RegKey key;
+  ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kConfigKey), ERROR_SUCCESS);
+  char buf[64] = {};
+  DWORD type = 0, size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(key.get(), kDamagedConfigValue, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(std::string(buf), damagedText);
+
+  // A second damage does not overwrite the first copy.
+  std::vector<BYTE> shortBlock(100, 1);
+  RegSetValueExA(key.get(), kConfigValue, 0, REG_BINARY, shortBlock.data(), 100);
+  StoredConfig again = LoadDriverConfig();
+  EXPECT_EQ(again.savedAs, std::string(kDamagedConfigValue) + "2");
+  EXPECT_EQ(again.damage, "100 bytes instead of 832");
+  EXPECT_EQ(DamagedConfigCopies().size(), 2u);
+  EXPECT_FALSE(LoadDriverConfig().damage.size()) << "the defaults now stored are sound";
+}
+
+TEST_F(ConfigEntryTest, EachVerbIsTracedWithResultAndDuration) {
+  setenv("NUVREL_DEBUG", "+transport", 1);
+  trace::Reconfigure();
+  std::vector<std::string> lines;
+  trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
+  Call("reconfigurable", std::vector<BYTE>(4, 0));
+  testing::internal::CaptureStderr();
+  DriverConfig("nonsense $00000000 #00000000");
+  testing::internal::GetCapturedStderr();
+  trace::SetSinkForTesting(nullptr);
+  unsetenv("NUVREL_DEBUG");
+  trace::Reconfigure();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("DriverConfig verb=reconfigurable result=ok duration_ms="), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("result=\"unknown verb"), std::string::npos) << lines[1];
+}
+
+TEST_F(ConfigEntryTest, RundllRunsEveryVerbInAProcessOfItsOwn) {
+  DWORD data = Block(832);
+  DWORD flag = Block(4);
+  auto mine = RandomBytes(832, 11);
+  wow32::WriteBlock(data, 0, mine);
+  EXPECT_EQ(Rundll(Tail("setconfig", data, flag)), 0);
+  EXPECT_NE(Flag(flag), 0u);
+
+  // A new process reads what the last one stored.
+  DWORD data2 = Block(832);
+  DWORD flag2 = Block(4);
+  EXPECT_EQ(Rundll(Tail("getconfig", data2, flag2)), 0);
+  EXPECT_NE(Flag(flag2), 0u);
+  EXPECT_EQ(Read(data2, 832), mine);
+
+  DWORD states = Block(20);
+  DWORD flag3 = Block(4);
+  EXPECT_EQ(Rundll(Tail("getstates", states, flag3)), 0);
+  EXPECT_EQ(StateBlock::Decode(Read(states, 20).data()).states[0], 1);
+
+  std::string err;
+  DWORD flag4 = Block(4);
+  EXPECT_NE(Rundll(Tail("getconfig", states, flag4), &err), 0);  // 20 bytes are too few
+  EXPECT_NE(err.find("no block of 832 bytes"), std::string::npos) << err;
+  EXPECT_NE(Flag(flag4), 0u);
+  EXPECT_EQ(StateBlock::Decode(Read(states, 20).data()).states[0], 1);
+}
+
+TEST_F(ConfigEntryTest, CrashFaultEndsTheTaskWithoutTheFlag) {
+  SetFaults(EntryFault::crash, 0, "getconfig");
+  DWORD data = Block(832), flag = Block(4);
+  std::string err;
+  EXPECT_EQ(Rundll(Tail("getconfig", data, flag), &err), 128 + SIGABRT);
+  EXPECT_EQ(Flag(flag), 0u);
+  EXPECT_EQ(Read(data, 832), std::vector<BYTE>(832, 0));
+  // The fault is limited to its verb.
+  DWORD states = Block(20), flag2 = Block(4);
+  EXPECT_EQ(Rundll(Tail("getstates", states, flag2)), 0);
+  EXPECT_NE(Flag(flag2), 0u);
+}
+
+TEST_F(ConfigEntryTest, HangFaultNeverSetsTheFlag) {
+  SetFaults(EntryFault::hang);
+  DWORD data = Block(4), flag = Block(4);
+  const char* bin = std::getenv("NUVREL_BIN");
+  std::string rundll = std::string(bin ? bin : "build/bin") + "/rundll";
+  std::string arg = "Nuvrel.DRV,DriverConfig " + Tail("reconfigurable", data, flag);
+  int errPipe[2];
+  ASSERT_EQ(pipe(errPipe), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errPipe[1], 2);
+    close(errPipe[0]);
+    setenv("NUVREL_DEBUG", "+transport", 1);
+    execl(rundll.c_str(), "rundll", arg.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errPipe[1]);
+  // The task says it hangs just before it stops for good.
+  std::string text;
+  char buf[256];
+  while (text.find("result=hang") == std::string::npos) {
+    ssize_t n = read(errPipe[0], buf, sizeof buf);
+    ASSERT_GT(n, 0) << "the task ended: " << text;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "still running";
+  EXPECT_EQ(Flag(flag), 0u);
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  close(errPipe[0]);
+  EXPECT_EQ(Flag(flag), 0u);
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "card/hardware.h"
+#include "card/installation.h"
+#include "card/reg_key.h"
+#include "machine.h"
+#include "profile/profile.h"
+#include "winbase/windir.h"
+
+using namespace nuvrel;
+using namespace nuvrel::card;
+
+namespace {
+std::string Ini(const char* section, const char* key, const char* file) {
+  char buf[256];
+  GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file);
+  return buf;
+}
+int Present(const std::vector<InstallItem>& items) {
+  int n = 0;
+  for (const auto& i : items) n += i.present;
+  return n;
+}
+}  // namespace
+
+TEST(Installation, LaysDownEveryPartTheRemoverTakesAway) {
+  cardtest::TempMachine machine;
+  auto before = CheckInstallation();
+  EXPECT_EQ(Present(before), 0) << "a fresh machine has nothing of the driver";
+  EXPECT_FALSE(DriverInstalled());
+
+  Install();
+  auto after = CheckInstallation();
+  for (const auto& item : after) EXPECT_TRUE(item.present) << item.what << ": " << item.detail;
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(DriverInstalled());
+
+  EXPECT_EQ(Ini("drivers", "wave", "system.ini"), "Nuvrel.DRV");
+  EXPECT_EQ(Ini("MMCPL", "NuvrelApplet", "control.ini").empty(), false);
+  EXPECT_EQ(LoadHardwareFile().cards.size(), 1u) << "one ready card";
+  EXPECT_EQ(LoadHardwareFile().States().states[0], 1);
+  // The wave driver's media resource names a software key that exists.
+  RegKey entry;
+  ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, (std::string(kMediaWaveKey) + "\\" + kMediaWaveEntry).c_str()),
+            ERROR_SUCCESS);
+  char soft[256];
+  DWORD type = 0, size = sizeof soft;
+  ASSERT_EQ(RegQueryValueExA(entry.get(), "SoftwareKey", nullptr, &type, reinterpret_cast<BYTE*>(soft), &size),
+            ERROR_SUCCESS);
+  RegKey software;
+  EXPECT_EQ(software.Open(HKEY_LOCAL_MACHINE, soft), ERROR_SUCCESS);
+}
+
+TEST(Installation, CheckNamesWhatIsMissingItemByItem) {
+  cardtest::TempMachine machine;
+  Install();
+  std::remove((SystemDirectory() + "/nuvrela.rbt").c_str());
+  std::ofstream(SystemDirectory() + "/Nuvrel.DRV") << "[Card1]\nDevNode=oops\n";
+  RegDeleteKeyA(HKEY_CURRENT_USER, kUserAsioKey);
+  auto items = CheckInstallation();
+  std::vector<std::string> missing;
+  for (const auto& i : items)
+    if (!i.present) missing.push_back(i.what + (i.detail.empty() ? "" : " (" + i.detail + ")"));
+  ASSERT_EQ(missing.size(), 3u);
+  EXPECT_NE(missing[0].find("HKCU\\SOFTWARE\\Orvalen\\ASIO\\Orvalen Zentam"), std::string::npos) << missing[0];
+  EXPECT_NE(missing[1].find("file Nuvrel.DRV (not usable: "), std::string::npos) << missing[1];
+  EXPECT_NE(missing[1].find("line 2"), std::string::npos) << missing[1];
+  EXPECT_NE(missing[2].find("file nuvrela.rbt"), std::string::npos) << missing[2];
+}
+
+TEST(Installation, AnotherWaveDriverKeepsItsLineAndReinstallingAddsNothingTwice) {
+  cardtest::TempMachine machine;
+  WritePrivateProfileStringA("drivers", "wave", "sb16.drv", "system.ini");
+  Install();
+  Install();
+  EXPECT_EQ(Ini("drivers", "wave", "system.ini"), "sb16.drv");
+  EXPECT_EQ(Ini("drivers", "wave1", "system.ini"), "Nuvrel.DRV");
+  EXPECT_EQ(Ini("drivers", "wave2", "system.ini"), "");
+  int oemFiles = 0;
+  for (const auto& f : std::vector<std::string>{"OEM0.INF", "OEM1.INF"})
+    oemFiles += std::ifstream(WindowsDirectory() + "/INF/" + f).good();
+  EXPECT_EQ(oemFiles, 1);
+}
+
+TEST(Installation, DefaultInstallationOnlyWhereNoDriverIsAndAHandEditedDescriptionStays) {
+  cardtest::TempMachine machine;
+  HardwareDescription mine;  // no card at all, by hand
+  mine.states = std::array<std::int32_t, 5>{-17, 0, 0, 0, 0};
+  SaveHardwareFile(mine);
+  EXPECT_TRUE(EnsureDefaultInstallation());
+  EXPECT_EQ(LoadHardwareFile().States().states[0], -17) << "the description on the machine stays";
+  EXPECT_FALSE(EnsureDefaultInstallation()) << "installed once is enough";
+
+  InstallOptions two;
+  two.hardware.cards.push_back(CardDescription{0x77, {}, -1, false, false, {}});
+  Install(two);
+  EXPECT_EQ(LoadHardwareFile().cards.size(), 2u);
+  EXPECT_EQ(Ini("Nuvrel 2", "DevNode", "system.ini"), "119");
+}

@@ -118,6 +118,9 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // Whether a left-button release inside the control after a press on it is
+  // a click (Click() before OnMouseUp). Speed buttons click from MouseUp.
+  virtual bool ClicksOnRelease() const { return true; }
   // Size changed (not while loading): raises OnResize.
   virtual void Resize();
 
@@ -153,6 +156,8 @@ class TControl : public TComponent {
   ControlView* View() const { return view_.get(); }
   // Creates the view now if a presentation is installed and none exists.
   void EnsureView();
+  // Tells the view what changed (descendants call it for their own properties).
+  void Changed(Property what);
 
   // Events.
   TNotifyEvent OnClick;
@@ -163,8 +168,6 @@ class TControl : public TComponent {
   TNotifyEvent OnResize;
 
  protected:
-  // Tells the view what changed.
-  void Changed(Property what);
   virtual void Paint() {}
   // The parent's font or colour changed (or the control got a parent).
   virtual void ParentFontChanged();
@@ -183,6 +186,7 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend class TForm;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TAlign align_ = alNone;

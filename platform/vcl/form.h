@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "vcl/wincontrol.h"
+#include "winbase/text.h"
 
 namespace nuvrel::vcl {
 
@@ -65,7 +66,8 @@ class TForm : public TWinControl {
   TPoint ClientOrigin() const override;
   void SetClientWidth(int value) override;
   void SetClientHeight(int value) override;
-  // Screen position of the window.
+  // Size changes ask WM_GETMINMAXINFO and keep within its tracking limits.
+  void SetBounds(int left, int top, int width, int height) override;
   bool Showing() const override;
 
   // --- Focus -------------------------------------------------------------
@@ -103,6 +105,7 @@ class TForm : public TWinControl {
   HMENU SystemMenu();
 
   void DefaultHandler(TMessage& message) override;
+  void WndProc(TMessage& message) override;
 
   // Events.
   TNotifyEvent OnCreate;
@@ -141,18 +144,18 @@ class TForm : public TWinControl {
   template <typename T, typename R, typename... A>
   void Handler(const std::string& name, R (T::*method)(A...)) {
     T* self = static_cast<T*>(this);
-    handlers_[name] = std::function<R(A...)>([self, method](A... args) { return (self->*method)(args...); });
+    handlers_[AsciiLower(name)] = std::function<R(A...)>([self, method](A... args) { return (self->*method)(args...); });
   }
   // Any callable as handler `name` with the event type E.
   template <typename E>
   void HandlerFunction(const std::string& name, E handler) {
-    handlers_[name] = std::move(handler);
+    handlers_[AsciiLower(name)] = std::move(handler);
   }
   // Binds the field to the object of that name in the form data. The field
   // is cleared when that component is destroyed.
   template <typename T>
   void Field(const std::string& name, T*& field) {
-    fields_[name] = FieldBinding{[&field](TComponent* c) {
+    fields_[AsciiLower(name)] = FieldBinding{[&field](TComponent* c) {
                                    if (!c) {
                                      field = nullptr;
                                      return true;
@@ -192,7 +195,6 @@ class TForm : public TWinControl {
   void ApplyPosition();
   void ApplySizeLimits(int& width, int& height);
   friend class TControl;
-  void SetBounds(int left, int top, int width, int height) override;
   void UpdateWindowStyle();
   void HandleWindowPosChanged(TMessage& message);
   void CloseModal();
@@ -212,6 +214,8 @@ class TForm : public TWinControl {
   bool created_ = false;
   bool topmost_ = false;
   bool in_size_limits_ = false;
+  bool syncing_ = false;
+  bool positioned_ = false;
   std::map<std::string, std::any, std::less<>> handlers_;
   std::map<std::string, FieldBinding, std::less<>> fields_;
 };

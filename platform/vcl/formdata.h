@@ -70,7 +70,9 @@ class FormReader {
  public:
   virtual ~FormReader() = default;
   // Raises EReadError "Formulardaten <form>, Zeile <n>, Objekt <name>: <message>".
-  [[noreturn]] virtual void Error(const std::string& message) const = 0;
+  [[noreturn]] void Error(const std::string& message) const { throw EReadError(Where() + message); }
+  // The "Formulardaten <form>, Zeile <n>, Objekt <name>: " part of messages.
+  virtual std::string Where() const = 0;
   // The root form (nullptr when the root is not a form).
   virtual TForm* Form() const = 0;
   virtual TComponent* Root() const = 0;
@@ -85,8 +87,9 @@ using SubObjectGetter = std::function<TPersistent*(TPersistent& target)>;
 
 class ClassInfo {
  public:
-  ClassInfo(std::string name, const ClassInfo* parent, std::function<TComponent*(TComponent*)> factory)
-      : name_(std::move(name)), parent_(parent), factory_(std::move(factory)) {}
+  ClassInfo(std::string name, const ClassInfo* parent, std::function<TComponent*(TComponent*)> factory,
+            std::function<bool(const TObject&)> is_instance)
+      : name_(std::move(name)), parent_(parent), factory_(std::move(factory)), is_instance_(std::move(is_instance)) {}
   const std::string& Name() const { return name_; }
   const ClassInfo* Parent() const { return parent_; }
   bool CanCreate() const { return static_cast<bool>(factory_); }
@@ -97,11 +100,14 @@ class ClassInfo {
   void AddProperty(const std::string& name, PropertyWriter writer);
   void AddSubObject(const std::string& name, SubObjectGetter getter);
   bool InheritsFrom(const ClassInfo* other) const;
+  bool IsInstance(const TObject& object) const { return is_instance_ && is_instance_(object); }
+  int Depth() const { return parent_ ? parent_->Depth() + 1 : 0; }
 
  private:
   std::string name_;
   const ClassInfo* parent_;
   std::function<TComponent*(TComponent*)> factory_;
+  std::function<bool(const TObject&)> is_instance_;
   std::vector<std::pair<std::string, PropertyWriter>> properties_;
   std::vector<std::pair<std::string, SubObjectGetter>> sub_objects_;
 };
@@ -125,8 +131,11 @@ std::string ComponentName(const FormValue& value, FormReader& reader);
 [[noreturn]] void WrongHandler(const std::string& name, FormReader& reader);
 [[noreturn]] void WrongComponent(const std::string& name, FormReader& reader);
 ClassInfo* NewClass(std::type_index type, const std::string& name, std::type_index base,
-                    std::function<TComponent*(TComponent*)> factory);
+                    std::function<TComponent*(TComponent*)> factory,
+                    std::function<bool(const TObject&)> is_instance);
 void EnsureStandardClasses();
+// The name a class registered under, or nullptr.
+const std::string* RegisteredName(std::type_index type);
 
 template <typename T>
 struct IsSet : std::false_type {};
@@ -280,16 +289,18 @@ ClassRegistration<T> RegisterClass(const std::string& name) {
   if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>) {
     factory = [](TComponent* owner) -> TComponent* { return new T(owner); };
   }
-  return ClassRegistration<T>(formdata_detail::NewClass(std::type_index(typeid(T)), name,
-                                                        std::type_index(typeid(Base)), std::move(factory)));
+  return ClassRegistration<T>(formdata_detail::NewClass(
+      std::type_index(typeid(T)), name, std::type_index(typeid(Base)), std::move(factory),
+      [](const TObject& o) { return dynamic_cast<const T*>(&o) != nullptr; }));
 }
 
 // Registers a class that only appears as a sub-object (font, pen, scroll bar).
 template <typename T, typename Base = TPersistent>
 ClassRegistration<T> RegisterPersistentClass(const std::string& name) {
   formdata_detail::EnsureStandardClasses();
-  return ClassRegistration<T>(
-      formdata_detail::NewClass(std::type_index(typeid(T)), name, std::type_index(typeid(Base)), nullptr));
+  return ClassRegistration<T>(formdata_detail::NewClass(
+      std::type_index(typeid(T)), name, std::type_index(typeid(Base)), nullptr,
+      [](const TObject& o) { return dynamic_cast<const T*>(&o) != nullptr; }));
 }
 
 const ClassInfo* FindClass(std::string_view name);

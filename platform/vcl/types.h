@@ -205,6 +205,11 @@ constexpr WORD VK_UP = 0x26;
 constexpr WORD VK_RIGHT = 0x27;
 constexpr WORD VK_DOWN = 0x28;
 
+// Messages of the class library itself, above the range of the platform's own.
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_RELEASE = CM_BASE + 33;  // a form frees itself (Release)
+constexpr UINT CM_INVOKE = CM_BASE + 100;  // the application runs a queued call
+
 // A window message as the controls' message handlers see it.
 struct TMessage {
   UINT Msg = 0;

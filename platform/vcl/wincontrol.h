@@ -43,6 +43,9 @@ class TWinControl : public TControl {
   void HandleNeeded() { Handle(); }
   // The control a window belongs to, or nullptr.
   static TWinControl* FromHandle(HWND hwnd);
+  // The window procedure's entry: dispatches to WndProc, hands escaping
+  // exceptions to the general error display, frees on CM_RELEASE.
+  LRESULT MainWndProcFor(UINT msg, WPARAM wparam, LPARAM lparam);
 
   // --- Focus and keys ----------------------------------------------------
   bool TabStop() const { return tab_stop_; }
@@ -59,6 +62,10 @@ class TWinControl : public TControl {
   // A key pressed while the control has the focus; returns true when used.
   virtual bool KeyDown(WORD& key, TShiftState shift);
   virtual bool KeyPress(char& key);
+  // Whether a mouse press moves the focus here (buttons, boxes, edits, ...).
+  virtual bool TakesFocusOnClick() const { return false; }
+  // The windowed children in tab order.
+  std::vector<TWinControl*> TabList() const;
 
   bool Ctl3D() const { return ctl3d_; }
   void SetCtl3D(bool value);
@@ -73,15 +80,19 @@ class TWinControl : public TControl {
   TKeyPressEvent OnKeyPress;
 
   void DefaultHandler(TMessage& message) override;
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
-  void SetBounds(int left, int top, int width, int height) override;
   void Loaded() override;
   void ParentFontChanged() override;
   void ParentColorChanged() override;
   void FontChanged() override;
   virtual void CreateHandle();
   virtual void DestroyHandle();
+  // Makes `hwnd` the control's window (CreateHandle overrides use it).
+  void AttachHandle(HWND hwnd);
+  // The window procedure every control window uses.
+  static LRESULT WindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   // Aligns the children; `trigger` is the child that changed (or nullptr).
   virtual void AlignControls(TControl* trigger);
   void ParentChanged() override;
@@ -89,8 +100,8 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
-  static LRESULT WindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   void RequestAlign(TControl* trigger);
+  void MoveChild(TControl* child, bool to_front);
 
   std::vector<TControl*> graphic_children_;
   std::vector<TWinControl*> win_children_;

@@ -1,0 +1,233 @@
+#include "vcl/interaction.h"
+
+#include "user/menus.h"
+#include "user/messages.h"
+#include "vcl/application.h"
+#include "vcl/button.h"
+#include "vcl/checkbox.h"
+#include "vcl/combobox.h"
+#include "vcl/edit.h"
+#include "vcl/form.h"
+#include "vcl/pagecontrol.h"
+#include "vcl/radiobutton.h"
+#include "vcl/scrollbox.h"
+#include "vcl/trackbar.h"
+
+namespace nuvrel::vcl::ui {
+namespace {
+
+struct Capture {
+  TControl* control = nullptr;
+  TShiftState buttons;
+  bool pressed_inside = false;
+};
+
+Capture& TheCapture() {
+  static Capture capture;
+  return capture;
+}
+
+TShiftStateFlag ButtonFlag(TMouseButton button) {
+  return button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle;
+}
+
+// Runs one user action as the message loop would: exceptions go to the general error display.
+bool Run(TControl* control, const std::function<void()>& action) {
+  Application->Guard(control, action);
+  return true;
+}
+
+void FocusOnClick(TControl* control) {
+  auto* win = dynamic_cast<TWinControl*>(control);
+  if (win && win->TakesFocusOnClick() && win->CanFocus()) win->SetFocus();
+}
+
+// A point of `from` in the coordinates of `to`.
+TPoint Translate(TControl* from, TControl* to, int x, int y) {
+  if (from == to) return {x, y};
+  return to->ScreenToClient(from->ClientToScreen({x, y}));
+}
+
+}  // namespace
+
+bool CanInteract(const TControl* control) {
+  if (!control || control->Destroying() || !control->Showing() || !control->EnabledInTree()) return false;
+  TForm* form = control->ParentForm();
+  return form != nullptr && form->Enabled();
+}
+
+TControl* CaptureControl() { return TheCapture().control; }
+
+void ResetInput() { TheCapture() = Capture{}; }
+
+bool MouseDown(TControl* control, int x, int y, TMouseButton button, TShiftState shift) {
+  Capture& capture = TheCapture();
+  TControl* target = capture.control ? capture.control : control;
+  if (!capture.control && !CanInteract(control)) return false;
+  TPoint p = Translate(control, target, x, y);
+  if (!capture.control) {
+    capture.control = target;
+    capture.pressed_inside = button == mbLeft;
+  }
+  capture.buttons.Include(ButtonFlag(button));
+  return Run(target, [&] {
+    if (button == mbLeft) FocusOnClick(target);
+    target->MouseDown(button, shift + capture.buttons, p.X, p.Y);
+  });
+}
+
+bool MouseMove(TControl* control, int x, int y, TShiftState shift) {
+  Capture& capture = TheCapture();
+  TControl* target = capture.control ? capture.control : control;
+  if (!capture.control && !CanInteract(control)) return false;
+  TPoint p = Translate(control, target, x, y);
+  return Run(target, [&] { target->MouseMove(shift + capture.buttons, p.X, p.Y); });
+}
+
+bool MouseUp(TControl* control, int x, int y, TMouseButton button, TShiftState shift) {
+  Capture& capture = TheCapture();
+  TControl* target = capture.control ? capture.control : control;
+  if (!capture.control && !CanInteract(control)) return false;
+  TPoint p = Translate(control, target, x, y);
+  bool clicked = button == mbLeft && capture.pressed_inside && target->ClientRect().Contains(p) &&
+                 target->ClicksOnRelease() && CanInteract(target);
+  capture.buttons.Exclude(ButtonFlag(button));
+  if (capture.buttons.Empty()) capture = Capture{};
+  return Run(target, [&] {
+    // The platform's order: the click, then the release event.
+    if (clicked) target->Click();
+    target->MouseUp(button, shift, p.X, p.Y);
+  });
+}
+
+bool Click(TControl* control) {
+  if (!CanInteract(control)) return false;
+  int x = control->ClientWidth() / 2, y = control->ClientHeight() / 2;
+  MouseDown(control, x, y);
+  MouseUp(control, x, y);
+  return true;
+}
+
+bool DblClick(TControl* control) {
+  if (!Click(control)) return false;
+  if (!CanInteract(control)) return true;
+  int x = control->ClientWidth() / 2, y = control->ClientHeight() / 2;
+  Run(control, [&] {
+    control->DblClick();
+    control->MouseDown(mbLeft, {ssLeft, ssDouble}, x, y);
+    control->MouseUp(mbLeft, {}, x, y);
+  });
+  return true;
+}
+
+bool Focus(TWinControl* control) {
+  if (!CanInteract(control) || !control->CanFocus()) return false;
+  return Run(control, [&] { control->SetFocus(); });
+}
+
+bool TypeText(TEdit* edit, const std::string& text) {
+  if (!CanInteract(edit)) return false;
+  return Run(edit, [&] {
+    edit->SetFocus();
+    edit->UserSetText(text);
+  });
+}
+
+bool PickItem(TComboBox* combo, int index) {
+  if (!CanInteract(combo) || index < 0 || index >= combo->Items()->Count()) return false;
+  return Run(combo, [&] {
+    combo->SetFocus();
+    combo->UserSelect(index);
+  });
+}
+
+bool MoveTrackBar(TTrackBar* bar, int position) {
+  if (!CanInteract(bar)) return false;
+  return Run(bar, [&] {
+    bar->SetFocus();
+    bar->UserSetPosition(position);
+  });
+}
+
+bool ChooseTab(TPageControl* pages, int index) {
+  if (!CanInteract(pages) || index < 0 || index >= pages->PageCount()) return false;
+  bool chosen = false;
+  Run(pages, [&] { chosen = pages->UserSelectPage(index); });
+  return chosen;
+}
+
+bool ScrollHorizontally(TScrollBox* box, int position) {
+  if (!CanInteract(box)) return false;
+  return Run(box, [&] { box->HorzScrollBar()->SetPosition(position); });
+}
+
+bool KeyPress(TForm* form, WORD key, TShiftState shift) {
+  if (!CanInteract(form)) return false;
+  return Run(form, [&] {
+    WORD k = key;
+    if (form->KeyPreview() && form->KeyDown(k, shift)) return;
+    TWinControl* target = form->ActiveControl();
+    if (target && target->KeyDown(k, shift)) return;
+    if (k == VK_RETURN) {
+      if (TButton* button = form->DefaultButton()) button->Click();
+    } else if (k == VK_ESCAPE) {
+      if (TButton* button = form->CancelButton()) button->Click();
+    } else if (k == VK_TAB) {
+      // The next control in tab order over the whole form.
+      std::vector<TWinControl*> order;
+      std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+        for (TWinControl* c : parent->TabList()) {
+          if (!c->Visible() || !c->Enabled()) continue;
+          if (c->TabStop() && c->CanFocus()) order.push_back(c);
+          walk(c);
+        }
+      };
+      walk(form);
+      if (order.empty()) return;
+      std::size_t i = 0;
+      while (i < order.size() && order[i] != target) ++i;
+      std::size_t next = shift.Contains(ssShift) ? (i == 0 || i == order.size() ? order.size() - 1 : i - 1)
+                                                 : (i + 1 >= order.size() ? 0 : i + 1);
+      form->FocusControl(order[next]);
+    } else if (target && k >= ' ' && k < 0x7F) {
+      char c = static_cast<char>(k);
+      target->KeyPress(c);
+    }
+  });
+}
+
+bool ChooseSystemMenu(TForm* form, UINT command) {
+  if (!CanInteract(form)) return false;
+  nuvrel::user::SystemMenuChosen(form->Handle(), command);
+  return true;
+}
+
+bool ResizeWindow(TForm* form, int width, int height) {
+  if (!CanInteract(form)) return false;
+  return Run(form, [&] { form->SetBounds(form->Left(), form->Top(), width, height); });
+}
+
+bool MoveWindow(TForm* form, int left, int top) {
+  if (!CanInteract(form)) return false;
+  return Run(form, [&] { form->SetBounds(left, top, form->Width(), form->Height()); });
+}
+
+bool CloseWindow(TForm* form) {
+  if (!CanInteract(form)) return false;
+  SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  return true;
+}
+
+bool ActivateWindow(TForm* form) {
+  if (!form) {
+    if (TForm* active = Screen->ActiveForm()) active->Deactivate();
+    Application->SetActive(false);
+    return true;
+  }
+  if (!CanInteract(form)) return false;
+  return Run(form, [&] { form->Activate(); });
+}
+
+void Later(std::function<void()> action) { Application->QueueCall(std::move(action)); }
+
+}  // namespace nuvrel::vcl::ui

@@ -1,5 +1,6 @@
 #include "files/replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,6 +48,22 @@ std::string LockFileFor(const std::string& path) {
   return dir + "/" + name;
 }
 
+// Temporary files are hidden and end in six random characters.
+std::string TemporaryPrefix(const std::string& path) {
+  return "." + NameOf(path) + ".~";
+}
+
+void RemoveLeftovers(const std::string& path) {
+  std::string prefix = TemporaryPrefix(path);
+  DIR* dir = opendir(FolderOf(path).c_str());
+  if (dir == nullptr) return;
+  while (dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix) unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
+}
+
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = write(fd, data.data(), data.size());
@@ -61,7 +78,7 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& nativePath, Mode mode) {
+FileLock::FileLock(const std::string& nativePath, Mode mode) : mode_(mode) {
   std::string lockFile;
   try {
     lockFile = LockFileFor(nativePath);
@@ -128,13 +145,15 @@ DWORD CheckReplaceable(const std::string& nativePath) {
   return ERROR_SUCCESS;
 }
 
-DWORD ReplaceFileContents(const std::string& nativePath, std::string_view contents) {
+DWORD ReplaceFileContents(const FileLock& lock, const std::string& nativePath, std::string_view contents) {
+  if (!lock.HeldExclusively()) return ERROR_INVALID_PARAMETER;
   if (DWORD error = CheckReplaceable(nativePath); error != ERROR_SUCCESS) return error;
+  RemoveLeftovers(nativePath);
   mode_t mode = 0644;
   struct stat st;
   if (stat(nativePath.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  std::string tmpl = FolderOf(nativePath) + "/." + NameOf(nativePath) + ".~XXXXXX";
+  std::string tmpl = FolderOf(nativePath) + "/" + TemporaryPrefix(nativePath) + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);

@@ -24,8 +24,10 @@ class FileLock {
 
   // ERROR_SUCCESS when the lock is held, else why it could not be had.
   DWORD error() const { return error_; }
+  bool HeldExclusively() const { return fd_ >= 0 && mode_ == Mode::exclusive; }
 
  private:
+  Mode mode_;
   int fd_ = -1;
   DWORD error_ = ERROR_SUCCESS;
 };
@@ -41,7 +43,10 @@ DWORD CheckReplaceable(const std::string& nativePath);
 
 // Replaces the file's contents: writes a temporary file in the same folder,
 // flushes it and renames it over the old one, keeping the old file's mode.
-// On failure the old file is untouched and the temporary file removed.
-DWORD ReplaceFileContents(const std::string& nativePath, std::string_view contents);
+// On failure the old file is untouched and the temporary file removed. Only
+// with the file's exclusive lock held (else ERROR_INVALID_PARAMETER); since
+// every writer holds it, temporary files found beside the file then are what
+// a killed writer left behind, and are removed.
+DWORD ReplaceFileContents(const FileLock& lock, const std::string& nativePath, std::string_view contents);
 
 }  // namespace nuvrel::files

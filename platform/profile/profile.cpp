@@ -127,7 +127,7 @@ BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR fil
         bool changed = key == nullptr     ? doc.EraseSection(app)
                        : value == nullptr ? doc.DeleteKey(app, key)
                                           : doc.SetValue(app, key, value);
-        if (changed) error = files::ReplaceFileContents(path, doc.Text());
+        if (changed) error = files::ReplaceFileContents(lock, path, doc.Text());
       }
     } catch (...) {
       error = ERROR_NOT_ENOUGH_MEMORY;

@@ -116,29 +116,31 @@ LONG WithHive(HiveId id, files::FileLock::Mode mode, F&& use) {
   files::FileLock lock(path, mode);
   if (lock.error() != ERROR_SUCCESS) return static_cast<LONG>(lock.error());
   if (LONG error = Refresh(id, hive, path); error != ERROR_SUCCESS) return error;
-  return use(hive, path);
+  return use(hive, lock, path);
 }
 
 }  // namespace
 
 LONG ReadHive(HiveId id, const std::function<LONG(const RegKey& root)>& read) {
-  return WithHive(id, files::FileLock::Mode::shared, [&](Hive& hive, const std::string&) { return read(*hive.root); });
+  return WithHive(id, files::FileLock::Mode::shared,
+                  [&](Hive& hive, const files::FileLock&, const std::string&) { return read(*hive.root); });
 }
 
 LONG ChangeHive(HiveId id, const std::function<LONG(RegKey& root, bool& changed)>& change) {
-  return WithHive(id, files::FileLock::Mode::exclusive, [&](Hive& hive, const std::string& path) {
-    bool changed = false;
-    LONG result = change(*hive.root, changed);
-    if (!changed) return result;
-    DWORD error = files::ReplaceFileContents(path, FormatRegFile(*hive.root, RootNameOf(id)));
-    if (error != ERROR_SUCCESS) {
-      hive.root.reset();  // the copy no longer matches the file; read it again next time
-      hive.path.clear();
-      return static_cast<LONG>(error);
-    }
-    hive.stamp = StampOf(path);
-    return result;
-  });
+  return WithHive(id, files::FileLock::Mode::exclusive,
+                  [&](Hive& hive, const files::FileLock& lock, const std::string& path) {
+                    bool changed = false;
+                    LONG result = change(*hive.root, changed);
+                    if (!changed) return result;
+                    DWORD error = files::ReplaceFileContents(lock, path, FormatRegFile(*hive.root, RootNameOf(id)));
+                    if (error != ERROR_SUCCESS) {
+                      hive.root.reset();  // the copy no longer matches the file; read it again next time
+                      hive.path.clear();
+                      return static_cast<LONG>(error);
+                    }
+                    hive.stamp = StampOf(path);
+                    return result;
+                  });
 }
 
 }  // namespace nuvrel::registry

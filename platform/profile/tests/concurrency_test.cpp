@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -105,6 +106,10 @@ TEST_F(ProfileConcurrencyTest, WriterKilledAtRandomMomentsLeavesACompleteFile) {
         << "round " << round << ", last reported " << last << ", file holds " << text.size() << " bytes";
     last = std::stoi(Get("state", "counter", "killed.ini"));
   }
+  // What killed writers left behind goes with the next write.
+  ASSERT_TRUE(WritePrivateProfileStringA("state", "counter", "done", "killed.ini"));
+  for (const auto& entry : std::filesystem::directory_iterator(windir_))
+    EXPECT_EQ(entry.path().filename(), "killed.ini") << "left behind";
 }
 
 }  // namespace

@@ -81,30 +81,30 @@ using namespace nuvrel::profile;
 
 DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR def, LPSTR ret, DWORD size, LPCSTR file) {
   if (ret == nullptr || size == 0) return 0;
-  std::string path;
-  std::string text;
-  DWORD readError;
   try {
-    path = ProfilePath(file);
-    readError = files::ReadWholeFile(path, text);
+    std::string path = ProfilePath(file);
+    std::string text;
+    DWORD readError = files::ReadWholeFile(path, text);
+    IniDocument doc(readError == ERROR_SUCCESS ? text : std::string_view{});
+    DWORD n;
+    if (app == nullptr) {
+      n = CopyList(doc.SectionNames(), ret, size);
+    } else if (key == nullptr) {
+      n = CopyList(doc.KeyNames(app).value_or(std::vector<std::string>{}), ret, size);
+    } else {
+      auto value = doc.Value(app, key);
+      std::string_view fallback = def ? def : "";
+      while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) fallback.remove_suffix(1);
+      n = CopyString(value ? std::string_view(*value) : fallback, ret, size);
+    }
+    if (readError != ERROR_SUCCESS) SetLastError(readError);
+    Trace("read", path, app, key, "result", Quoted(std::string_view(ret, (app && key) ? n : n + 1)));
+    return n;
   } catch (...) {
-    readError = ERROR_NOT_ENOUGH_MEMORY;
+    ret[0] = '\0';
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
   }
-  IniDocument doc(readError == ERROR_SUCCESS ? text : std::string_view{});
-  DWORD n;
-  if (app == nullptr) {
-    n = CopyList(doc.SectionNames(), ret, size);
-  } else if (key == nullptr) {
-    n = CopyList(doc.KeyNames(app).value_or(std::vector<std::string>{}), ret, size);
-  } else {
-    auto value = doc.Value(app, key);
-    std::string_view fallback = def ? def : "";
-    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) fallback.remove_suffix(1);
-    n = CopyString(value ? std::string_view(*value) : fallback, ret, size);
-  }
-  if (readError != ERROR_SUCCESS) SetLastError(readError);
-  Trace("read", path, app, key, "result", Quoted(std::string_view(ret, (app && key) ? n : n + 1)));
-  return n;
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR file) {
@@ -134,7 +134,7 @@ BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR fil
     }
   }
   std::string_view event = key == nullptr ? "erase-section" : value == nullptr ? "delete-key" : "write";
-  Trace(event, path, app, key, "value", Field(value) + (error ? " error=" + std::to_string(error) : " ok"));
+  Trace(event, path, app, key, "value", Field(value) + (error ? " error=" + std::to_string(error) : " result=ok"));
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return FALSE;

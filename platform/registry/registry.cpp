@@ -63,7 +63,6 @@ std::optional<OpenKey> Resolve(HKEY hKey) {
 }
 
 HKEY NewHandle(OpenKey key) {
-  key.predefined = false;
   return DwordToHandle<HKEY>(Handles().Add(std::move(key)));
 }
 

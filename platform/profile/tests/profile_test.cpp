@@ -297,9 +297,11 @@ TEST_F(ProfileTest, TracesOneLinePerReadAndWrite) {
   const std::string file = "file=\"" + WinPath("Nuvrelmix.ini") + "\"";
   EXPECT_NE(lines[0].find("trace:profile:"), std::string::npos);
   for (const auto& l : lines) EXPECT_NE(l.find(file), std::string::npos) << l;
-  EXPECT_NE(lines[0].find("write " + file + " section=\"Zentam\" key=\"Top\" value=\"32\""), std::string::npos);
+  EXPECT_NE(lines[0].find("write " + file + " section=\"Zentam\" key=\"Top\" value=\"32\" result=ok"),
+            std::string::npos);
   EXPECT_NE(lines[1].find("read " + file + " section=\"Zentam\" key=\"Top\" result=\"32\""), std::string::npos);
-  EXPECT_NE(lines[2].find("erase-section " + file + " section=\"Zentam\" key=NULL"), std::string::npos);
+  EXPECT_NE(lines[2].find("erase-section " + file + " section=\"Zentam\" key=NULL value=NULL result=ok"),
+            std::string::npos);
 }
 
 }  // namespace

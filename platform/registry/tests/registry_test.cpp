@@ -207,7 +207,11 @@ TEST_F(RegistryTest, ClassesRootIsSoftwareClassesOfTheMachine) {
   char name[64];
   DWORD size = sizeof name;
   EXPECT_EQ(RegEnumKeyExA(HKEY_CLASSES_ROOT, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
-  HKEY clsid = Create(HKEY_CLASSES_ROOT, "CLSID\\{1234}");
+  size = sizeof name;
+  EXPECT_EQ(RegEnumKeyExA(root, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS)
+      << "a handle on the root itself works before its path exists";
+  EXPECT_EQ(RegDeleteKeyA(root, ""), ERROR_ACCESS_DENIED);
+  HKEY clsid = Create(root, "CLSID\\{1234}");
   ASSERT_EQ(SetString(clsid, nullptr, "Driver"), ERROR_SUCCESS);
   HKEY viaMachine = nullptr;
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{1234}", &viaMachine), ERROR_SUCCESS);

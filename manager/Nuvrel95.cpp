@@ -1,0 +1,32 @@
+// Nuvrel95, the Zentam manager: resident with a tray icon, started with the
+// session. Sets up the platform it runs on (the card's driver module, the
+// end-of-session signals, the presentation) and runs the program.
+#include "card/installation.h"
+#include "card/module.h"
+#include "manager/shell/startup.h"
+#include "user/session.h"
+#include "vcl/application.h"
+#include "vcl/exceptions.h"
+#ifdef NUVREL_WITH_QT
+#include "qt/presentation.h"
+#endif
+
+int main(int argc, char** argv) {
+  nuvrel::card::RegisterDriverModule();
+  nuvrel::card::EnsureDefaultInstallation();
+  nuvrel::user::InstallEndOfSession();
+#ifdef NUVREL_WITH_QT
+  nuvrel::qt::StartPresentation(argc, argv);
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  int status = 0;
+  try {
+    status = nuvrel::manager::RunManager();
+  } catch (...) {
+    nuvrel::vcl::Application->HandleException(nullptr);
+    status = 1;
+  }
+  return status;
+}

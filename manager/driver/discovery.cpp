@@ -1,0 +1,113 @@
+#include "manager/driver/discovery.h"
+
+#include "manager/driver/block16.h"
+#include "manager/driver/messages.h"
+#include "winmm/wave.h"
+#include "vcl/exceptions.h"
+#include "vcl/sysutils.h"
+
+namespace nuvrel::manager {
+
+CardTableData CardTable;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+
+// Slot of a device from its product identifier and name; -1 for none.
+int SlotOf(int productId, const std::string& name, int analogProduct, int digitalProduct, int adatProduct) {
+  if (productId == analogProduct) return DeviceSlot(DevNameToCardId(name), kKindAnalog);
+  if (productId == digitalProduct) return DeviceSlot(DevNameToCardId(name), kKindDigital);
+  if (productId == adatProduct) {
+    int pair = 0;
+    int card = DevNameChannelPairToCardId(name, 8, pair);
+    return card * kKindsPerCard + kKindAdat + pair;
+  }
+  return -1;
+}
+
+std::string NameOf(const char* szPname) {
+  std::size_t n = 0;
+  while (n < 31 && szPname[n] != '\0') ++n;
+  return std::string(szPname, n);
+}
+
+void ReadDeviceNodes() {
+  Block16 block(4, Block16::Kind::query);
+  if (!block.Usable()) return;
+  for (int card = 0; card < CardTable.CardCount; ++card) {
+    ControlHandle handle = 0;
+    OpenControlHandle(true, nullptr, DeviceSlot(card, kKindAnalog), handle);  // silent abort ends discovery
+    SendDriverMessage(true, handle, WODM_GETDEVNODE, block.Address());
+    CardTable.devNode[card] = block.Read32();
+    ControlHandle one[1] = {handle};
+    CloseControlHandles(true, 1, one);
+  }
+}
+
+}  // namespace
+
+int DevNameToCardId(const std::string& name) {
+  std::size_t end = name.size();
+  while (end > 0 && IsBlank(name[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !IsBlank(name[start - 1])) --start;
+  std::string word = name.substr(start, std::min<std::size_t>(end - start, 3));
+  static const char* const kNumerals[] = {"I", "II", "III", "IV"};
+  for (int i = 0; i < 4; ++i)
+    if (word == kNumerals[i]) return i;
+  return 0;
+}
+
+int DevNameChannelPairToCardId(const std::string& name, int channelsPerCard, int& outPair) {
+  auto dash = name.rfind('-');
+  if (dash == std::string::npos) throw vcl::EConvertError("DevNameChannelPairToCardId: Separator not found.");
+  int n = vcl::StrToInt(vcl::Trim(name.substr(dash + 1)));
+  int card = (n - 2) / channelsPerCard;
+  outPair = ((n - 2) % channelsPerCard) / 2;
+  return card;
+}
+
+void DiscoverCards() {
+  CardTable.waveInId.fill(-1);
+  CardTable.waveOutId.fill(-1);
+  CardTable.devNode.fill(0xFFFFFFFFu);
+  CardTable.DriverPresent = true;
+  CardTable.inFound = 0;
+  CardTable.outFound = 0;
+  try {
+    UINT ins = waveInGetNumDevs();
+    for (UINT id = 0; id < ins; ++id) {
+      WAVEINCAPSA caps{};
+      if (waveInGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR || caps.wMid != kManufacturerId) continue;
+      int slot = SlotOf(caps.wPid, NameOf(caps.szPname), kProductAnalogIn, kProductDigitalIn, kProductAdatIn);
+      if (slot >= 0 && slot < kSlotCount) {
+        CardTable.waveInId[slot] = static_cast<std::int32_t>(id);
+        ++CardTable.inFound;
+      }
+    }
+    UINT outs = waveOutGetNumDevs();
+    for (UINT id = 0; id < outs; ++id) {
+      WAVEOUTCAPSA caps{};
+      if (waveOutGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR || caps.wMid != kManufacturerId) continue;
+      int slot = SlotOf(caps.wPid, NameOf(caps.szPname), kProductAnalogOut, kProductDigitalOut, kProductAdatOut);
+      if (slot >= 0 && slot < kSlotCount) {
+        CardTable.waveOutId[slot] = static_cast<std::int32_t>(id);
+        ++CardTable.outFound;
+      }
+    }
+  } catch (...) {
+    // A discovery stopped by a device name keeps what it recorded, but never
+    // claims a driver without a card: DriverPresent follows CardCount.
+    CardTable.DriverPresent = CardTable.CardCount >= 1;
+    throw;
+  }
+  CardTable.CardCount = (CardTable.inFound + CardTable.outFound) / 12;
+  if (CardTable.CardCount == 0) {
+    CardTable.DriverPresent = false;
+    return;
+  }
+  ReadDeviceNodes();
+}
+
+}  // namespace nuvrel::manager

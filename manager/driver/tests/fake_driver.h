@@ -1,0 +1,53 @@
+// A wave driver for tests: devices with chosen capabilities, a log of opens and
+// messages, and the device node answer, installed as "Fake.DRV" in a fresh
+// Windows directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "winbase/wintypes.h"
+
+namespace nuvrel::manager::testing {
+
+struct FakeDevice {
+  int mid;
+  int pid;
+  std::string name;
+  DWORD devNode = 0;  // answer to the device node query
+  bool failOpen = false;
+};
+
+struct FakeMessage {
+  bool output;
+  UINT device;
+  UINT message;
+  DWORD_PTR param1;
+};
+
+struct FakeDriverState {
+  std::vector<FakeDevice> ins, outs;
+  std::vector<FakeMessage> messages;  // opens, closes and private messages
+  std::vector<std::vector<BYTE>> openFormats;
+  int openHandles = 0;
+};
+
+// The state the registered fake driver answers from (one per process).
+FakeDriverState& FakeDriver();
+
+// Creates a fresh Windows directory with system.ini listing Fake.DRV and its
+// module file, resets the fake driver's state and makes winmm load it anew.
+class FakeMachine {
+ public:
+  FakeMachine();
+  ~FakeMachine();
+  const std::string& Root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+// The twelve devices of one card, named as the driver names them.
+void AddCard(int card, DWORD devNode = 0);
+
+}  // namespace nuvrel::manager::testing

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "card/installation.h"
+#include "card/module.h"
+#include "card/tool/commands.h"
+#include "manager/driver/transport.h"
+#include "winbase/trace.h"
+#include "wow32/wow32.h"
+
+using namespace nuvrel;
+using namespace nuvrel::manager;
+
+TEST(ConfigCommandTail, WritesEightUpperCaseDigitsPerAddress) {
+  EXPECT_EQ(ConfigCommandTail("getconfig", 0x00470000, 0x0A2F0000),
+            "Nuvrel.DRV,DriverConfig getconfig $00470000 #0A2F0000");
+  EXPECT_EQ(ConfigCommandTail(ConfigVerb(kSetConfigOnTheFly), 0x1A2F0000, 0x1A370000),
+            "Nuvrel.DRV,DriverConfig setconfig_onthefly $1A2F0000 #1A370000");
+  EXPECT_EQ(std::string(ConfigVerb(kSetConfigOnTheFly)).size(), 18u);
+  EXPECT_EQ(ConfigVerb(0x4006), nullptr);
+}
+
+namespace {
+
+// A machine with the default installation of the virtual card; the hand-overs
+// run the real rundll program from the build.
+class Transport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/nuvrel-transport-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
+    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    card::RegisterDriverModule();
+    card::Install();
+    SetConfigWaitLimitForTesting(kConfigWaitLimit);
+  }
+  void TearDown() override {
+    wow32::testing::ClearFailures();
+    trace::SetSinkForTesting(nullptr);
+    unsetenv("NUVREL_DEBUG");
+    trace::Reconfigure();
+    SetConfigWaitLimitForTesting(kConfigWaitLimit);
+    std::string cmd = "rm -rf '" + root_ + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  void Tool(std::vector<std::string> args) {
+    auto r = card::tool::RunCommand(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  std::string root_;
+};
+
+std::array<unsigned char, 832> Filled(unsigned char value) {
+  std::array<unsigned char, 832> b;
+  b.fill(value);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(Transport, GetStatesDeliversWhatTheDriverReports) {
+  Tool({"states", "1", "-21", "1"});
+  unsigned char block[20] = {};
+  ASSERT_EQ(CallDriverConfig(kGetStates, block, sizeof block), 1);
+  std::int32_t states[5];
+  std::memcpy(states, block, sizeof block);
+  EXPECT_EQ(states[0], 1);
+  EXPECT_EQ(states[1], -21);
+  EXPECT_EQ(states[2], 1);
+  EXPECT_EQ(states[3], 0);
+}
+
+TEST_F(Transport, ASlowDriverAnswersWithTheNewBlock) {
+  auto expected = Filled(0);
+  ASSERT_EQ(CallDriverConfig(kGetConfig, expected.data(), expected.size()), 1);
+  Tool({"entry", "--delay", "50"});
+  auto block = Filled(0xAB);
+  EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::handled);
+  EXPECT_EQ(block, expected);
+}
+
+TEST_F(Transport, SetConfigIsReadBackByGetConfig) {
+  auto block = Filled(0);
+  ASSERT_EQ(CallDriverConfig(kGetConfig, block.data(), block.size()), 1);
+  block[4] = 0x5A;  // a reserved field of card 0 travels as it is
+  block[208 + 168] = 42;  // Latency of card 1
+  ASSERT_EQ(CallDriverConfig(kSetConfig, block.data(), block.size()), 1);
+  auto again = Filled(0);
+  ASSERT_EQ(CallDriverConfig(kGetConfig, again.data(), again.size()), 1);
+  EXPECT_EQ(again, block);
+}
+
+TEST_F(Transport, ACodeWithoutVerbStartsNothingAndKeepsTheBuffer) {
+  std::vector<std::string> lines;
+  setenv("NUVREL_DEBUG", "+shell", 1);
+  trace::Reconfigure();
+  trace::SetSinkForTesting([&](const std::string& l) { lines.push_back(l); });
+  auto block = Filled(0x11);
+  EXPECT_EQ(HandOverDriverConfig(0x4006, block.data(), block.size()), ConfigOutcome::noVerb);
+  EXPECT_EQ(block, Filled(0x11));
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(Transport, AnEntryThatCrashesEndsTheWaitAtOnce) {
+  Tool({"entry", "--crash"});
+  auto block = Filled(0x22);
+  EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::taskEnded);
+  EXPECT_EQ(block, Filled(0x22));
+}
+
+TEST_F(Transport, AnEntryThatNeverFinishesIsEndedAtTheLimitAndItsBlocksAreFreed) {
+  Tool({"entry", "--hang"});
+  SetConfigWaitLimitForTesting(std::chrono::milliseconds(300));
+  auto before = wow32::LiveBlockCount();
+  auto block = Filled(0x33);
+  EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::timedOut);
+  EXPECT_EQ(block, Filled(0x33));
+  EXPECT_EQ(wow32::LiveBlockCount(), before);
+}
+
+TEST_F(Transport, NoSixteenBitMemoryMeansNothingIsStarted) {
+  auto before = wow32::LiveBlockCount();
+  for (int failing : {1, 2}) {  // the flag block, then the data block
+    wow32::testing::FailNthAllocation(failing);
+    auto block = Filled(0x44);
+    EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::noMemory) << failing;
+    EXPECT_EQ(block, Filled(0x44));
+    EXPECT_EQ(wow32::LiveBlockCount(), before) << failing;
+  }
+}

@@ -1,0 +1,329 @@
+// The window state file: which components take part, the key kinds and their
+// encodings, the placement keys, the message processing between restored
+// components, and the failure rules.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "manager/components/tests/testsupport.h"
+#include "manager/formutil/formstate.h"
+#include "profile/profile.h"
+#include "vcl/checkbox.h"
+#include "vcl/combobox.h"
+#include "vcl/edit.h"
+#include "vcl/exceptions.h"
+#include "vcl/inifile.h"
+#include "vcl/pagecontrol.h"
+#include "vcl/panel.h"
+#include "vcl/speedbutton.h"
+
+namespace nuvrel::formutil {
+namespace {
+
+using namespace vcl;
+using components::TExtCheckBox;
+using components::TSlider;
+using components::testing::FreshWindows;
+using components::testing::TestForm;
+
+const char* const kStateForm =
+    "object frm: TForm\n"
+    "  Left = 100\n"
+    "  Top = 80\n"
+    "  Width = 320\n"
+    "  Height = 260\n"
+    "  Caption = 'Analog Input'\n"
+    "  ShowHint = True\n"
+    "  object pnChecks: TPanel\n"
+    "    Tag = -1\n"
+    "    Top = 180\n"
+    "    Width = 300\n"
+    "    Height = 40\n"
+    "    object chkPeakMeter: TExtCheckBox\n"
+    "      Tag = -1\n"
+    "      Left = 8\n"
+    "      Top = 8\n"
+    "      Checked = True\n"
+    "      CaptionGerman = ' P&eak Meter'\n"
+    "      OnClick = chkClick\n"
+    "    end\n"
+    "    object chkRouting: TExtCheckBox\n"
+    "      Tag = -1\n"
+    "      Left = 8\n"
+    "      Top = 24\n"
+    "      Checked = True\n"
+    "      CaptionGerman = ' &Monitoring'\n"
+    "      OnClick = chkClick\n"
+    "    end\n"
+    "    object chkUntagged: TCheckBox\n"
+    "      Tag = 1\n"
+    "      Left = 120\n"
+    "      Top = 8\n"
+    "      OnClick = chkClick\n"
+    "    end\n"
+    "  end\n"
+    "  object edName: TEdit\n"
+    "    Tag = -1\n"
+    "    Text = 'Karte'\n"
+    "  end\n"
+    "  object pgc: TPageControl\n"
+    "    Tag = -1\n"
+    "    Top = 30\n"
+    "    Width = 200\n"
+    "    Height = 100\n"
+    "    ActivePage = tab0\n"
+    "    object tab0: TTabSheet\n"
+    "      Caption = 'Eins'\n"
+    "    end\n"
+    "    object tab1: TTabSheet\n"
+    "      Caption = 'Zwei'\n"
+    "    end\n"
+    "    object tab2: TTabSheet\n"
+    "      Caption = 'Drei'\n"
+    "    end\n"
+    "  end\n"
+    "  object btnMode: TSpeedButton\n"
+    "    Tag = -1\n"
+    "    Left = 220\n"
+    "    GroupIndex = 1\n"
+    "    AllowAllUp = True\n"
+    "    OnClick = btnClick\n"
+    "  end\n"
+    "  object Slider0: TSlider\n"
+    "    Tag = -1\n"
+    "    Left = 260\n"
+    "    Top = 10\n"
+    "    Height = 121\n"
+    "    Max = 255\n"
+    "    Position = 10\n"
+    "  end\n"
+    "  object boxRate: TComboBox\n"
+    "    Tag = -1\n"
+    "    Left = 220\n"
+    "    Top = 140\n"
+    "    Style = csDropDownList\n"
+    "    Items.Strings = (\n"
+    "      '44100'\n"
+    "      '48000'\n"
+    "      '96000')\n"
+    "    ItemIndex = 0\n"
+    "  end\n"
+    "end\n";
+
+class FormStateTest : public FreshWindows {
+ protected:
+  void SetUp() override {
+    FreshWindows::SetUp();
+    form_ = NewForm();
+  }
+
+  TestForm* NewForm() {
+    auto* form = MakeForm(kStateForm, [this](TestForm& f) {
+      f.Bind<TNotifyEvent>("chkClick", [this](TObject* s) { log_.push_back("click " + Name(s)); });
+      f.Bind<TNotifyEvent>("btnClick", [this](TObject* s) { log_.push_back("click " + Name(s)); });
+    });
+    form->Show();
+    Application->ProcessMessages();
+    log_.clear();
+    return form;
+  }
+  static std::string Name(TObject* s) { return static_cast<TComponent*>(s)->Name(); }
+
+  void Save(TForm* form) { SaveFormState(form, kStateFileName, "", -1, true); }
+  void Restore(TForm* form) { RestoreFormState(form, kStateFileName, "", -1, true); }
+
+  std::string IniPath() const { return WindowsDir() + "/" + kStateFileName; }
+  std::string IniText() const {
+    std::ifstream in(IniPath());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteIni(const std::string& text) { std::ofstream(IniPath()) << text; }
+  std::string Value(const std::string& key) const {
+    return TIniFile(kStateFileName).ReadString("Analog Input", key, "<missing>");
+  }
+
+  TestForm* form_ = nullptr;
+  std::vector<std::string> log_;
+};
+
+TEST_F(FormStateTest, WithoutAFileRestoreKeepsTheDesignAndCloseCreatesTheSection) {
+  TRect bounds = form_->BoundsRect();
+  Restore(form_);
+  EXPECT_EQ(form_->BoundsRect(), bounds);
+  EXPECT_TRUE(form_->ShowHint());
+  EXPECT_TRUE(form_->Get<TCheckBox>("chkPeakMeter")->Checked());
+  EXPECT_TRUE(form_->Get<TPanel>("pnChecks")->Visible());
+  EXPECT_EQ(form_->Get<TPageControl>("pgc")->ActivePageIndex(), 0);
+  EXPECT_EQ(form_->Get<TSlider>("Slider0")->Position(), 10);
+  EXPECT_EQ(log_, (std::vector<std::string>{"click btnMode"})) << "a speed button's handler runs in any case";
+
+  Save(form_);
+  TIniFile ini(kStateFileName);
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Analog Input"}));
+  EXPECT_EQ(ini.SectionKeys("Analog Input"),
+            (std::vector<std::string>{"pnChecks", "chkPeakMeter", "chkRouting", "edName", "pgc", "btnMode",
+                                      "Slider0", "boxRate", "Top", "Left", "Width", "Height", "Hints"}));
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  for (Case c : {Case{"pnChecks", "1"}, {"chkPeakMeter", "1"}, {"edName", "Karte"}, {"pgc", "0"}, {"btnMode", "0"},
+                 {"Slider0", "10"}, {"boxRate", "0"}, {"Top", "80"}, {"Left", "100"}, {"Width", "320"},
+                 {"Height", "260"}, {"Hints", "1"}}) {
+    EXPECT_EQ(Value(c.key), c.value) << c.key;
+  }
+}
+
+TEST_F(FormStateTest, EveryKindRoundTripsThroughTheFile) {
+  form_->Get<TPanel>("pnChecks")->Hide();
+  form_->Get<TCheckBox>("chkRouting")->SetChecked(false);
+  form_->Get<TEdit>("edName")->SetText("Studio = links");
+  form_->Get<TPageControl>("pgc")->SetActivePageIndex(2);
+  form_->Get<TSpeedButton>("btnMode")->SetDown(true);
+  form_->Get<TSlider>("Slider0")->SetPosition(200);
+  form_->Get<TComboBox>("boxRate")->SetItemIndex(1);
+  form_->SetBounds(40, 30, 400, 300);
+  form_->SetShowHint(false);
+  Save(form_);
+
+  TestForm* again = NewForm();
+  Restore(again);
+  EXPECT_FALSE(again->Get<TPanel>("pnChecks")->Visible());
+  EXPECT_FALSE(again->Get<TCheckBox>("chkRouting")->Checked());
+  EXPECT_TRUE(again->Get<TCheckBox>("chkPeakMeter")->Checked());
+  EXPECT_EQ(again->Get<TEdit>("edName")->Text(), "Studio = links");
+  EXPECT_EQ(again->Get<TPageControl>("pgc")->ActivePageIndex(), 2);
+  EXPECT_TRUE(again->Get<TSpeedButton>("btnMode")->Down());
+  EXPECT_EQ(again->Get<TSlider>("Slider0")->Position(), 200);
+  EXPECT_EQ(again->Get<TComboBox>("boxRate")->ItemIndex(), 1);
+  EXPECT_EQ(again->BoundsRect(), Bounds(40, 30, 400, 300));
+  EXPECT_FALSE(again->ShowHint());
+  // Only the box that changed ran its handler; the speed button's always runs.
+  EXPECT_EQ(log_, (std::vector<std::string>{"click chkRouting", "click btnMode"}));
+}
+
+TEST_F(FormStateTest, ValuesAreReadAsTheFileWritesThem) {
+  WriteIni(
+      "[Analog Input]\r\n"
+      "pnChecks=0\r\n"
+      "chkPeakMeter=7\r\n"
+      "chkRouting=abc\r\n"
+      "Slider0=0x20\r\n"
+      "boxRate=2\r\n"
+      "pgc=nine\r\n"
+      "Top=0x20\r\n"
+      "Left=0X10\r\n"
+      "Width=wide\r\n"
+      "Hints=0\r\n");
+  form_->Get<TCheckBox>("chkPeakMeter")->SetChecked(false);
+  log_.clear();
+  Restore(form_);
+  EXPECT_FALSE(form_->Get<TPanel>("pnChecks")->Visible());
+  EXPECT_TRUE(form_->Get<TCheckBox>("chkPeakMeter")->Checked()) << "any number but 0 is true";
+  EXPECT_TRUE(form_->Get<TCheckBox>("chkRouting")->Checked()) << "not a number: the current state";
+  EXPECT_EQ(form_->Get<TSlider>("Slider0")->Position(), 32);
+  EXPECT_EQ(form_->Get<TComboBox>("boxRate")->ItemIndex(), 2);
+  EXPECT_EQ(form_->Get<TPageControl>("pgc")->ActivePageIndex(), 0) << "not a number: page 0";
+  EXPECT_EQ(form_->Top(), 32);
+  EXPECT_EQ(form_->Left(), 16);
+  EXPECT_EQ(form_->Width(), 320);
+  EXPECT_EQ(form_->Height(), 260);
+  EXPECT_FALSE(form_->ShowHint());
+  EXPECT_EQ(log_, (std::vector<std::string>{"click chkPeakMeter", "click btnMode"}));
+}
+
+TEST_F(FormStateTest, PageIndexThatNamesNoPageKeepsTheCurrentPage) {
+  auto* pages = form_->Get<TPageControl>("pgc");
+  pages->SetActivePageIndex(1);
+  WriteIni("[Analog Input]\npgc=7\n");
+  Restore(form_);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_EQ(PageByIndex(pages, 2), form_->Get<TTabSheet>("tab2"));
+  EXPECT_EQ(PageByIndex(pages, 3), nullptr);
+  EXPECT_EQ(PageByIndex(pages, -1), nullptr);
+}
+
+TEST_F(FormStateTest, OnlyNamedComponentsThatPassTheTagTestTakePart) {
+  auto* unnamed = new TCheckBox(form_);
+  unnamed->SetTag(-1);
+  unnamed->SetParent(form_->Get<TPanel>("pnChecks"));
+  Save(form_);
+  EXPECT_EQ(Value("chkUntagged"), "<missing>");
+  EXPECT_EQ(IniText().find("=1\n=") , std::string::npos);
+
+  // Mask 1 lets Tag 1 and Tag -1 pass; mask 0 lets every named one pass.
+  struct Case {
+    std::int32_t mask;
+    bool untagged;
+    bool tagged;
+  };
+  for (Case c : {Case{-1, false, true}, {1, true, true}, {2, false, true}, {0, true, true}}) {
+    SCOPED_TRACE(c.mask);
+    TIniFile(kStateFileName).EraseSection("Analog Input");
+    SaveFormState(form_, kStateFileName, "", c.mask, false);
+    EXPECT_EQ(Value("chkUntagged") != "<missing>", c.untagged);
+    EXPECT_EQ(Value("chkRouting") != "<missing>", c.tagged);
+    EXPECT_EQ(Value("Top"), "<missing>") << "no placement asked for";
+  }
+
+  WriteIni("[Analog Input]\nchkUntagged=1\n");
+  Restore(form_);
+  EXPECT_FALSE(form_->Get<TCheckBox>("chkUntagged")->Checked());
+}
+
+TEST_F(FormStateTest, SuffixNamesAnotherSection) {
+  SaveFormState(form_, kStateFileName, " 2", -1, true);
+  EXPECT_EQ(TIniFile(kStateFileName).Sections(), (std::vector<std::string>{"Analog Input 2"}));
+}
+
+TEST_F(FormStateTest, PendingMessagesRunBetweenRestoredComponents) {
+  // The first box's handler queues a call, as a handler that opens another
+  // window does; it runs before the next component is restored.
+  form_->Get<TCheckBox>("chkPeakMeter")->OnClick = [this](TObject*) {
+    log_.push_back("click chkPeakMeter");
+    Application->QueueCall([this] { log_.push_back("queued"); });
+  };
+  WriteIni("[Analog Input]\nchkPeakMeter=0\nchkRouting=0\n");
+  Restore(form_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"click chkPeakMeter", "queued", "click chkRouting", "click btnMode"}));
+}
+
+TEST_F(FormStateTest, FaderOutsideItsRangeStopsTheRestore) {
+  WriteIni("[Analog Input]\nchkRouting=0\nSlider0=300\nboxRate=2\nTop=5\n");
+  try {
+    Restore(form_);
+    ADD_FAILURE() << "accepted";
+  } catch (const ERangeError& e) {
+    EXPECT_EQ(e.Message(), "Wert für Position liegt außerhalb von Min und Max");
+  }
+  EXPECT_FALSE(form_->Get<TCheckBox>("chkRouting")->Checked()) << "restored before the fader";
+  EXPECT_EQ(form_->Get<TSlider>("Slider0")->Position(), 10);
+  EXPECT_EQ(form_->Get<TComboBox>("boxRate")->ItemIndex(), 0) << "not restored after it";
+  EXPECT_EQ(form_->Top(), 80);
+}
+
+TEST_F(FormStateTest, PageControlWithoutActivePageStopsTheSaveSilently) {
+  form_->Get<TPageControl>("pgc")->SetActivePage(nullptr);
+  EXPECT_THROW(Save(form_), EAbort);
+  EXPECT_EQ(Value("edName"), "Karte") << "written before the page control";
+  EXPECT_EQ(Value("pgc"), "<missing>");
+  EXPECT_EQ(Value("Top"), "<missing>");
+  EXPECT_THROW(ActivePageIndex(form_->Get<TPageControl>("pgc")), EAbort);
+}
+
+TEST_F(FormStateTest, WriteFailureStopsTheSaveWithTheFileError) {
+  std::filesystem::create_directories(IniPath());  // a folder where the file should be
+  try {
+    Save(form_);
+    ADD_FAILURE() << "accepted";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), std::string("nach ") + kStateFileName + " kann nicht geschrieben werden");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(IniPath())) << "nothing was replaced";
+}
+
+}  // namespace
+}  // namespace nuvrel::formutil

@@ -1,0 +1,20 @@
+// Window messages between the program's own windows and timers.
+#pragma once
+
+#include "user/messages.h"
+
+namespace nuvrel::manager {
+
+// One fall step of the meters; wParam = timer identifier.
+constexpr UINT MeterTick = WM_USER + 1;
+// A closing I/O window or the settings dialog tells the mixer control window;
+// lParam = the closing window. On the hidden main window the same number is
+// the tray menu handler (lParam = mouse message).
+constexpr UINT WM_FORMCLOSED = WM_USER + 100;
+constexpr UINT WM_TRAYMENU = WM_USER + 100;
+// Read the peak levels from the driver.
+constexpr UINT LevelPoll = WM_USER + 101;
+// Tray icon notification; lParam = mouse message.
+constexpr UINT WM_TRAYNOTIFY = WM_USER + 102;
+
+}  // namespace nuvrel::manager

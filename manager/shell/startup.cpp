@@ -1,0 +1,55 @@
+#include "manager/shell/startup.h"
+
+#include <cstring>
+
+#include "manager/driver/transport.h"
+#include "manager/shell/Mixctrl.h"
+#include "manager/shell/about.h"
+#include "manager/shell/appmessages.h"
+#include "manager/shell/drverrors.h"
+#include "manager/shell/states.h"
+#include "manager/shell/tbmainf.h"
+#include "manager/shell/trayicon.h"
+#include "user/icons.h"
+#include "vcl/application.h"
+
+namespace nuvrel::manager {
+
+bool ExitRequested = false;
+TfrmMain* frmMain = nullptr;
+TMixControlWnd* MixControlWnd = nullptr;
+TAboutBox* AboutBox = nullptr;
+HICON TrayIcon = nullptr;
+
+void RequestExit() {
+  if (MixControlWnd != nullptr) MixControlWnd->Close();
+  ExitRequested = true;
+}
+
+int RunManager() {
+  using vcl::Application;
+  Application->Initialize();
+  Application->SetTitle("Zentam Manager");
+
+  unsigned char stateBytes[StateBlock::kSize] = {};
+  CallDriverConfig(kGetStates, stateBytes, sizeof stateBytes);
+  StateBlock states = StateBlock::Decode(stateBytes);
+  ReportDriverStates(states, [](int context, int id) { ShowDriverError(context, id); });
+  if (states.Overall() != 1) return 0;
+
+  Application->CreateForm(frmMain);
+  Application->CreateForm(MixControlWnd);
+  Application->CreateForm(AboutBox);
+
+  TrayIcon = LoadIconA(nullptr, "MIXERICON");
+  TrayRegistration tray(MixControlWnd->Handle(), TrayIcon);
+  if (tray.Add()) {
+    while (!ExitRequested) Application->HandleMessage();
+    tray.Remove();
+  }
+  if (TrayIcon != nullptr) DestroyIcon(TrayIcon);
+  TrayIcon = nullptr;
+  return 0;
+}
+
+}  // namespace nuvrel::manager

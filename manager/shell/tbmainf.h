@@ -1,0 +1,31 @@
+// TfrmMain, the hidden main window: created but never shown, it exists so
+// that broadcasts (end of session, device changes) reach the program, and it
+// carries the tray menu ("Open", "Exit").
+#pragma once
+
+#include "vcl/form.h"
+#include "vcl/menu.h"
+
+namespace nuvrel::manager {
+
+class TfrmMain : public vcl::TForm {
+ public:
+  explicit TfrmMain(vcl::TComponent* owner);
+
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+
+  // The tray menu's entries.
+  void OpenMixerWindow();
+  vcl::TPopupMenu* TrayMenu() const { return trayMenu_; }
+
+ private:
+  void WMDeviceChange(vcl::TMessage& message);
+  void WMQueryEndSession(vcl::TMessage& message);
+  void WMEndSession(vcl::TMessage& message);
+  void WMTrayMenu(vcl::TMessage& message);
+  void DiscardTrayMenu();
+
+  vcl::TPopupMenu* trayMenu_ = nullptr;
+};
+
+}  // namespace nuvrel::manager

@@ -131,6 +131,5 @@ struct WINDOWPOS {
   UINT flags;
 };
 
-using WindowProcPtr = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);

@@ -52,6 +52,7 @@ void PostQuitMessage(int exitCode);
 // window replaces a timer of the same id; the window must belong to the calling
 // thread (0 otherwise). Without a window a new id is chosen and returned, and
 // WM_TIMER arrives as a thread message. `elapse` below 10 ms counts as 10 ms.
+// (A window timer of id 0 works too; SetTimer then answers 1 for success.)
 // The due time counts from SetTimer and, after each WM_TIMER, from the moment
 // it was taken from the queue. With a TIMERPROC, DispatchMessageA calls it.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapse, TIMERPROC timerFunc);

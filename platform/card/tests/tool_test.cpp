@@ -11,6 +11,7 @@
 #include "card/shared_state.h"
 #include "card/tool/commands.h"
 #include "machine.h"
+#include "user/messages.h"
 #include "winbase/windir.h"
 
 using namespace nuvrel;
@@ -194,4 +195,29 @@ TEST_F(ToolTest, TheProgramRunsTheSameCommands) {
   EXPECT_NE(out.find("card 3 does not exist"), std::string::npos) << out;
   EXPECT_EQ(run("", &out), 2);
   EXPECT_NE(out.find("usage: zentam-card"), std::string::npos) << out;
+}
+
+TEST_F(ToolTest, RemovalQueryReachesTheRunningProgramsWithTheCardsDeviceNode) {
+  std::vector<std::pair<WPARAM, user::DevBroadcastDevnode>> received;
+  HWND window = user::CreateWindowHandle([&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == WM_DEVICECHANGE) {
+      received.push_back({wParam, user::DecodeDevBroadcastDevnode(reinterpret_cast<const void*>(lParam))});
+      PostQuitMessage(0);  // the broadcast is handled inside GetMessageA: end the loop from here
+      return TRUE;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  });
+  user::ListenForSystemBroadcasts();
+  auto r = Run({"remove-query", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("removal query for device node 0x00001001 sent to 1 program"), std::string::npos) << r.out;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  user::StopListeningForSystemBroadcasts();
+  DestroyWindow(window);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].first, DBT_DEVICEQUERYREMOVE);
+  EXPECT_EQ(received[0].second.deviceType, DBT_DEVTYP_DEVNODE);
+  EXPECT_EQ(received[0].second.size, 16u);
+  EXPECT_EQ(received[0].second.devnode, DefaultDevNode(0));
 }

@@ -84,3 +84,16 @@ TEST_F(WaveDriverTest, OnlyTheControlFormatOpensAndItsHandleTakesTheCardsMessage
   EXPECT_EQ(b[0], card::kSourceAnalogInput);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
 }
+
+TEST_F(WaveDriverTest, AnUnusableDescriptionLoadsNoDeviceAndSaysWhy) {
+  {
+    std::FILE* f = std::fopen(card::HardwareFilePath().c_str(), "w");
+    std::fputs("[Card1]\nDevNode=0x1\nMissing=in:everything\n", f);
+    std::fclose(f);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(waveOutGetNumDevs(), 0u);
+  EXPECT_EQ(waveInGetNumDevs(), 0u);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Nuvrel.DRV: line 3: Missing lists devices"), std::string::npos) << err;
+}

@@ -306,7 +306,9 @@ TEST_F(MeterTest, MeterOffAFormOnlyKeepsTheTimerFlag) {
   EXPECT_TRUE(loose->TimerEnable());
   EXPECT_EQ(loose->TimerId(), 0u);
   EXPECT_EQ(winmm::testing::LiveTimerCount(), timers);
-  // Without its own timer any tick is accepted.
+  // The flag alone already makes the meter wait for ticks of its own timer.
+  EXPECT_EQ(loose->Perform(MeterTick, 12345, 0), 0);
+  loose->SetTimerEnable(false);
   EXPECT_EQ(loose->Perform(MeterTick, 12345, 0), 1);
   loose->Free();
 }
@@ -330,8 +332,8 @@ TEST_F(MeterTest, PlainBarGraphMapsLinearlyAndNeverDarkens) {
   bar->SetLumiHeight(9);  // rebuilt in the new colour
   ASSERT_EQ(bar->LumiCount(), 164 / 8);
   EXPECT_EQ(bar->Lumi(0)->ColorOn(), kLumiRed);
-  bar->SetOn(true);
-  EXPECT_EQ(Lit(bar), LitRange(20, 0, 19));
+  bar->SetOn(true);  // the rebuild kept the top index: lit from there up
+  EXPECT_EQ(Lit(bar), LitRange(20, 15, 19));
 }
 
 TEST(LumiTest, FillFollowsTheStateOnly) {

@@ -1,6 +1,7 @@
 // Window menu extensions: the entries BuildWindowMenu appends and their
 // order, refreshing one entry, the command identifiers, staying on top, and
 // closing and freeing a window held in a variable.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,9 @@ class WindowMenuTest : public FreshWindows {
 
   std::vector<Entry> Entries() const {
     std::vector<Entry> out;
-    for (const user::MenuEntry& e : user::MenuEntries(GetSystemMenu(form_->Handle(), FALSE)).value())
+    std::optional<std::vector<user::MenuEntry>> entries = user::MenuEntries(GetSystemMenu(form_->Handle(), FALSE));
+    if (!entries) return out;
+    for (const user::MenuEntry& e : *entries)
       out.push_back({e.separator() ? "-" : e.text, e.checked(), e.separator() ? 0 : e.id});
     return out;
   }

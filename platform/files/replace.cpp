@@ -105,29 +105,29 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-DWORD ReadWholeFile(const std::string& nativePath, std::string& contents) {
+DWORD ReadOpenFile(int fd, std::string& contents) {
   contents.clear();
-  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ErrorFromErrno(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ERROR_ACCESS_DENIED;
-  }
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      DWORD error = ErrorFromErrno(errno);
-      close(fd);
-      return error;
+      return ErrorFromErrno(errno);
     }
-    if (n == 0) break;
+    if (n == 0) return ERROR_SUCCESS;
     contents.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents) {
+  contents.clear();
+  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return ErrorFromErrno(errno);
+  struct stat st;
+  DWORD error = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? static_cast<DWORD>(ERROR_ACCESS_DENIED)
+                                                            : ReadOpenFile(fd, contents);
   close(fd);
-  return ERROR_SUCCESS;
+  return error;
 }
 
 DWORD CheckReplaceable(const std::string& nativePath) {

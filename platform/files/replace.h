@@ -32,6 +32,9 @@ class FileLock {
   DWORD error_ = ERROR_SUCCESS;
 };
 
+// Reads an open file from its current position to the end.
+DWORD ReadOpenFile(int fd, std::string& contents);
+
 // Reads the whole file. ERROR_FILE_NOT_FOUND when it is missing (the folder
 // too: ERROR_PATH_NOT_FOUND), ERROR_ACCESS_DENIED for a folder.
 DWORD ReadWholeFile(const std::string& nativePath, std::string& contents);

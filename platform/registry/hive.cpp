@@ -1,12 +1,15 @@
 #include "registry/hive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "files/errors.h"
 #include "files/replace.h"
 #include "registry/regfile.h"
 #include "winbase/text.h"
@@ -16,7 +19,10 @@
 namespace nuvrel::registry {
 namespace {
 
-// What identifies one version of the file: every replacement is a new inode.
+// What identifies one version of the file. Every write replaces the file, so
+// a new version is a new inode; the cached version is kept open, so that its
+// inode number cannot be given to a later version while we compare with it
+// (file times are too coarse to tell two quick writes apart).
 struct FileStamp {
   bool exists = false;
   dev_t dev = 0;
@@ -29,25 +35,45 @@ struct FileStamp {
   }
 };
 
-FileStamp StampOf(const std::string& path) {
-  FileStamp s;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim;
-  return s;
+FileStamp StampOf(const struct stat& st) {
+  return FileStamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
 struct Hive {
   std::mutex mutex;
   std::string path;  // of the cached copy; the Windows directory may change (tests)
   FileStamp stamp;
+  int pinned = -1;               // the cached version, kept open
   std::unique_ptr<RegKey> root;  // nullptr: nothing cached
   LONG error = ERROR_SUCCESS;    // the cached copy is damaged
 };
+
+void Forget(Hive& hive) {
+  if (hive.pinned >= 0) close(hive.pinned);
+  hive.pinned = -1;
+  hive.path.clear();
+  hive.stamp = FileStamp{};
+  hive.root.reset();
+  hive.error = ERROR_SUCCESS;
+}
+
+// Opens the file's current version and keeps it as the cached one's pin.
+LONG Pin(Hive& hive, const std::string& path, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return static_cast<LONG>(files::ErrorFromErrno(errno));
+  struct stat st;
+  DWORD error = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? static_cast<DWORD>(ERROR_ACCESS_DENIED)
+                : text                                      ? files::ReadOpenFile(fd, *text)
+                                                            : static_cast<DWORD>(ERROR_SUCCESS);
+  if (error != ERROR_SUCCESS) {
+    close(fd);
+    return static_cast<LONG>(error);
+  }
+  hive.pinned = fd;
+  hive.path = path;
+  hive.stamp = StampOf(st);
+  return ERROR_SUCCESS;
+}
 
 Hive& HiveOf(HiveId id) {
   static Hive* hives = new Hive[2];
@@ -76,23 +102,25 @@ void ReportDamage(const std::string& path, int line, const std::string& reason) 
 // Brings the cached copy up to date with the file; call with the hive's mutex
 // and the file lock held.
 LONG Refresh(HiveId id, Hive& hive, const std::string& path) {
-  FileStamp stamp = StampOf(path);
-  if (hive.path == path && stamp == hive.stamp && (hive.root || hive.error != ERROR_SUCCESS)) return hive.error;
-  hive.path = path;
-  hive.stamp = stamp;
-  hive.root.reset();
-  hive.error = ERROR_SUCCESS;
+  struct stat st;
+  FileStamp now;
+  if (stat(path.c_str(), &st) == 0) {
+    now = StampOf(st);
+  } else if (errno != ENOENT) {
+    return static_cast<LONG>(files::ErrorFromErrno(errno));
+  }
+  if (hive.path == path && now == hive.stamp && (hive.root || hive.error != ERROR_SUCCESS)) return hive.error;
+  Forget(hive);
   std::string text;
-  if (stamp.exists) {
-    if (DWORD error = files::ReadWholeFile(path, text); error != ERROR_SUCCESS) {
-      hive.path.clear();  // try again next time
-      return static_cast<LONG>(error);
-    }
+  if (now.exists) {
+    if (LONG error = Pin(hive, path, &text); error != ERROR_SUCCESS) return error;
+  } else {
+    hive.path = path;  // no file yet: an empty registry
   }
   ParseResult parsed = ParseRegFile(text, RootNameOf(id));
   if (!parsed.root) {
     ReportDamage(path, parsed.line, parsed.reason);
-    hive.error = ERROR_BADDB;
+    hive.error = ERROR_BADDB;  // kept, so that the damage is reported once per version
     return hive.error;
   }
   hive.root = std::move(parsed.root);
@@ -129,17 +157,24 @@ LONG ReadHive(HiveId id, const std::function<LONG(const RegKey& root)>& read) {
 LONG ChangeHive(HiveId id, const std::function<LONG(RegKey& root, bool& changed)>& change) {
   return WithHive(id, files::FileLock::Mode::exclusive,
                   [&](Hive& hive, const files::FileLock& lock, const std::string& path) {
-                    bool changed = false;
-                    LONG result = change(*hive.root, changed);
-                    if (!changed) return result;
-                    DWORD error = files::ReplaceFileContents(lock, path, FormatRegFile(*hive.root, RootNameOf(id)));
-                    if (error != ERROR_SUCCESS) {
-                      hive.root.reset();  // the copy no longer matches the file; read it again next time
-                      hive.path.clear();
-                      return static_cast<LONG>(error);
+                    try {
+                      bool changed = false;
+                      LONG result = change(*hive.root, changed);
+                      if (!changed) return result;
+                      DWORD error = files::ReplaceFileContents(lock, path, FormatRegFile(*hive.root, RootNameOf(id)));
+                      // The copy now matches the new version, or no longer matches the file.
+                      std::unique_ptr<RegKey> root = std::move(hive.root);
+                      Forget(hive);
+                      if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+                      if (Pin(hive, path, nullptr) == ERROR_SUCCESS)
+                        hive.root = std::move(root);
+                      else
+                        Forget(hive);
+                      return result;
+                    } catch (...) {
+                      Forget(hive);
+                      throw;
                     }
-                    hive.stamp = StampOf(path);
-                    return result;
                   });
 }
 

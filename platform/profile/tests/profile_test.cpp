@@ -16,6 +16,7 @@ using namespace std::string_literals;
 
 const std::string kIni =
     "; leading comment\r\n"
+    "orphan=before any section\r\n"
     "[Section1]\r\n"
     "  name1  =  value1  \r\n"
     "Name2=\"quoted value\"\r\n"
@@ -62,6 +63,7 @@ const ReadCase kReadCases[] = {
     {"EmptyValueIsNotTheDefault", "Section1", "empty", "def", 64, "\0"s, 0},
     {"Utf8BytesAsTheyStand", "Section1", "umlaut", "def", 64, "Grüße\0"s, 7},
     {"LineWithoutEqualSignIsNoKey", "Section1", "noequals", "def", 64, "def\0"s, 3},
+    {"KeyBeforeTheFirstSectionBelongsToNone", "Section1", "orphan", "def", 64, "def\0"s, 3},
     {"MissingKeyGivesDefault", "Section1", "nokey", "fallback", 64, "fallback\0"s, 8},
     {"MissingSectionGivesDefault", "nosection", "name1", "fallback", 64, "fallback\0"s, 8},
     {"DefaultLosesTrailingBlanks", "Section1", "nokey", "  def  ", 64, "  def\0"s, 5},

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,32 @@ TEST_F(RegistryConcurrencyTest, KeyDeletedByAnotherProcessFailsLaterCallsOnItsHa
   EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
   EXPECT_EQ(SetString(key, "v", "y"), ERROR_KEY_DELETED);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+// File times come from a coarse clock, and a freed inode number is soon given
+// to a new file: two quick writes by another process can leave a file that
+// looks like the version this process read before. It must still be read again.
+TEST_F(RegistryConcurrencyTest, ACachedVersionIsNeverTakenForALaterOne) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Versions");
+  const std::string path = SystemReg();
+  for (DWORD round = 0; round < 5; ++round) {
+    ASSERT_EQ(SetDword(key, "v", round * 10 + 1), ERROR_SUCCESS);
+    DWORD v = 0, size = sizeof v;
+    ASSERT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    struct stat cached;
+    ASSERT_EQ(stat(path.c_str(), &cached), 0);
+    ASSERT_EQ(nuvrel::testing::RunInChildren({[&] {
+                HKEY k = nullptr;
+                if (Open(HKEY_LOCAL_MACHINE, "Software\\Versions", &k) != ERROR_SUCCESS) return 1;
+                if (SetDword(k, "v", round * 10 + 2) != ERROR_SUCCESS) return 2;
+                if (SetDword(k, "v", round * 10 + 3) != ERROR_SUCCESS) return 3;
+                const timespec times[2] = {cached.st_atim, cached.st_mtim};
+                return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : 4;
+              }}),
+              "");
+    ASSERT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, round * 10 + 3) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,274 @@
+#include "qt/adapter.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <vector>
+
+#include "qt/convert.h"
+#include "qt/input.h"
+#include "vcl/form.h"
+#include "vcl/wincontrol.h"
+
+namespace nuvrel::qt {
+
+namespace {
+QHash<const QWidget*, ControlAdapter*>& WidgetAdapters() {
+  static QHash<const QWidget*, ControlAdapter*> map;
+  return map;
+}
+
+Qt::CursorShape CursorShape(vcl::TCursor cursor) {
+  switch (cursor) {
+    case vcl::crNone: return Qt::BlankCursor;
+    case vcl::crCross: return Qt::CrossCursor;
+    case vcl::crIBeam: return Qt::IBeamCursor;
+    case vcl::crSizeNS: return Qt::SizeVerCursor;
+    case vcl::crSizeWE: return Qt::SizeHorCursor;
+    case vcl::crUpArrow: return Qt::UpArrowCursor;
+    case vcl::crHourGlass: return Qt::WaitCursor;
+    case vcl::crNo: return Qt::ForbiddenCursor;
+    case vcl::crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+}  // namespace
+
+ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {}
+
+ControlAdapter::~ControlAdapter() {
+  if (!widget_) return;
+  WidgetAdapters().remove(widget_);
+  // Widgets of other controls inside this one live on with their controls:
+  // take them out before this widget goes.
+  const auto children = widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  std::vector<QWidget*> foreign;
+  for (QWidget* child : children) {
+    ControlAdapter* owner = WidgetAdapters().value(child, nullptr);
+    if (owner && owner != this) foreign.push_back(child);
+  }
+  if (Container() != widget_ && Container()) {
+    for (QWidget* child : Container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (WidgetAdapters().value(child, nullptr)) foreign.push_back(child);
+  }
+  for (QWidget* child : foreign) {
+    child->hide();
+    child->setParent(nullptr);
+  }
+  delete widget_.data();
+}
+
+void ControlAdapter::SetWidget(QWidget* widget) {
+  widget_ = widget;
+  WidgetAdapters().insert(widget, this);
+  // Input and focus belong to the model; Qt's own focus chain stays out of it.
+  widget->setFocusPolicy(Qt::NoFocus);
+}
+
+ControlAdapter* ControlAdapter::Of(const vcl::TControl* control) {
+  return control ? dynamic_cast<ControlAdapter*>(control->View()) : nullptr;
+}
+
+ControlAdapter* ControlAdapter::OfWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (ControlAdapter* a = WidgetAdapters().value(w, nullptr)) return a;
+  return nullptr;
+}
+
+void ControlAdapter::DropAllWidgets() {
+  std::vector<QPointer<QWidget>> roots;
+  for (auto it = WidgetAdapters().begin(); it != WidgetAdapters().end(); ++it)
+    if (!it.key()->parentWidget()) roots.emplace_back(const_cast<QWidget*>(it.key()));
+  WidgetAdapters().clear();
+  for (auto& w : roots) delete w.data();
+}
+
+void ControlAdapter::Initialize() {
+  if (!widget_) SetWidget(new ModelWidget(this));
+  ApplyParent();
+  ApplyFont();
+  ApplyGeometry();
+  ApplyEnabled();
+  widget_->setCursor(CursorShape(control_->Cursor()));
+  Sync(vcl::Property::Hint);
+  SyncAll();
+  ApplyOpaque();
+  initialized_ = true;
+  ApplyVisible();
+  if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
+  RestackChildren();
+}
+
+void ControlAdapter::Changed(vcl::TControl* /*control*/, vcl::Property what) {
+  if (!widget_ || !initialized_) return;
+  Sync(what);
+}
+
+void ControlAdapter::Sync(vcl::Property what) {
+  using vcl::Property;
+  switch (what) {
+    case Property::Bounds: ApplyGeometry(); break;
+    case Property::Visible: ApplyVisible(); break;
+    case Property::Enabled: RefreshEnabledTree(); break;
+    case Property::Parent:
+      ApplyParent();
+      ApplyGeometry();
+      ApplyVisible();
+      if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
+      break;
+    case Property::Children: RestackChildren(); break;
+    case Property::Font:
+      ApplyFont();
+      widget_->update();
+      break;
+    case Property::Cursor: widget_->setCursor(CursorShape(control_->Cursor())); break;
+    case Property::Hint: {
+      // The short hint is the part before '|'.
+      std::string hint = control_->Hint();
+      hint = hint.substr(0, hint.find('|'));
+      widget_->setToolTip(control_->ShowHint() ? ToQString(hint) : QString());
+      break;
+    }
+    case Property::Focus: ApplyFocus(); break;
+    default:
+      ApplyOpaque();
+      widget_->update();
+      break;
+  }
+}
+
+void ControlAdapter::ApplyParent() {
+  ControlAdapter* parent = Of(control_->Parent());
+  QWidget* container = parent ? parent->Container() : nullptr;
+  if (container) {
+    if (widget_->parentWidget() != container) widget_->setParent(container);
+  } else if (widget_->parentWidget()) {
+    widget_->hide();
+    widget_->setParent(nullptr);
+  }
+}
+
+void ControlAdapter::ApplyGeometry() {
+  QRect r(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+  if (widget_->geometry() != r) widget_->setGeometry(r);
+}
+
+void ControlAdapter::ApplyVisible() {
+  bool visible = control_->Visible() && Of(control_->Parent()) != nullptr;
+  if (widget_->isVisibleTo(widget_->parentWidget()) != visible || widget_->isHidden() == visible)
+    widget_->setVisible(visible);
+}
+
+void ControlAdapter::ApplyEnabled() { widget_->update(); }
+
+void ControlAdapter::RefreshEnabledTree() {
+  ApplyEnabled();
+  if (auto* win = dynamic_cast<vcl::TWinControl*>(control_))
+    for (int i = 0; i < win->ControlCount(); ++i)
+      if (ControlAdapter* child = Of(win->Controls(i))) child->RefreshEnabledTree();
+}
+
+void ControlAdapter::ApplyFont() { widget_->setFont(ToQFont(*control_->Font())); }
+
+void ControlAdapter::ApplyFocus() {
+  auto* win = dynamic_cast<vcl::TWinControl*>(control_);
+  if (win && win->Focused() && !widget_->hasFocus()) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void ControlAdapter::ApplyOpaque() { widget_->setAttribute(Qt::WA_OpaquePaintEvent, Opaque()); }
+
+void ControlAdapter::RestackChildren() {
+  auto* win = dynamic_cast<vcl::TWinControl*>(control_);
+  QWidget* container = Container();
+  if (!win || !container) return;
+  std::vector<QWidget*> wanted;
+  wanted.reserve(win->ControlCount());
+  for (int i = 0; i < win->ControlCount(); ++i) {
+    ControlAdapter* child = Of(win->Controls(i));
+    if (child && child->Widget() && child->Widget()->parentWidget() == container) wanted.push_back(child->Widget());
+  }
+  std::vector<QWidget*> current;
+  std::vector<QWidget*> helpers;  // the kind's own parts (scroll bars) stay on top
+  for (QObject* object : container->children()) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || w->isWindow()) continue;
+    if (WidgetAdapters().value(w, nullptr) && WidgetAdapters().value(w) != this)
+      current.push_back(w);
+    else if (w != container)
+      helpers.push_back(w);
+  }
+  if (current == wanted) return;
+  for (QWidget* w : wanted) w->raise();
+  for (QWidget* w : helpers) w->raise();
+}
+
+void ControlAdapter::Paint(QPainter& /*painter*/, const QRect& /*dirty*/) {}
+
+void ControlAdapter::NotePaint() {
+  ++paint_count_;
+  // The model's Paint() is a hook of its own (a fader places its knob there);
+  // it may move other controls, which must not happen inside Qt's painting.
+  if (control_->NeedsPaint() && !paint_hook_pending_) {
+    paint_hook_pending_ = true;
+    QMetaObject::invokeMethod(
+        widget_.data(),
+        [this] {
+          paint_hook_pending_ = false;
+          if (control_->NeedsPaint()) control_->PaintControl();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+// --- ModelWidget -------------------------------------------------------------
+
+ModelWidget::ModelWidget(ControlAdapter* adapter, QWidget* parent) : QWidget(parent), adapter_(adapter) {
+  setMouseTracking(true);
+}
+
+bool ModelWidget::event(QEvent* event) {
+  // Tab belongs to the model's focus order, not to Qt's focus chain.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      if (KeyPressed(adapter_->Control(), key)) return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void ModelWidget::paintEvent(QPaintEvent* event) {
+  adapter_->NotePaint();
+  QPainter painter(this);
+  adapter_->Paint(painter, event->rect());
+}
+
+void ModelWidget::mousePressEvent(QMouseEvent* event) {
+  if (adapter_->MouseHook(event)) return;
+  MousePressed(adapter_->Control(), event, event->position().toPoint(), false);
+}
+
+void ModelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (adapter_->MouseHook(event)) return;
+  MousePressed(adapter_->Control(), event, event->position().toPoint(), true);
+}
+
+void ModelWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (adapter_->MouseHook(event)) return;
+  MouseReleased(adapter_->Control(), event, event->position().toPoint());
+}
+
+void ModelWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (adapter_->MouseHook(event)) return;
+  MouseMoved(adapter_->Control(), event, event->position().toPoint());
+}
+
+void ModelWidget::keyPressEvent(QKeyEvent* event) {
+  if (!KeyPressed(adapter_->Control(), event)) QWidget::keyPressEvent(event);
+}
+
+}  // namespace nuvrel::qt

@@ -1,0 +1,148 @@
+// Push buttons, check boxes and radio buttons, drawn by the classic style
+// from the model's state. Qt keeps no state of its own here: a click goes to
+// the model, and the model's Checked/State is what the box shows. The
+// pressed look while the mouse is held is the only local state.
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "qt/convert.h"
+#include "qt/kinds.h"
+#include "qt/registry.h"
+#include "vcl/button.h"
+#include "vcl/checkbox.h"
+#include "vcl/form.h"
+#include "vcl/interaction.h"
+#include "vcl/radiobutton.h"
+
+namespace nuvrel::qt {
+
+namespace {
+
+class StyledButtonAdapter : public ControlAdapter {
+ public:
+  explicit StyledButtonAdapter(vcl::TWinControl* control) : ControlAdapter(control) {}
+
+  bool MouseHook(QMouseEvent* event) override {
+    bool was = pressed_;
+    QPoint p = event->position().toPoint();
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (event->button() == Qt::LeftButton && vcl::ui::CanInteract(Control())) {
+          pressed_ = true;
+          held_ = true;
+        }
+        break;
+      case QEvent::MouseMove:
+        if (held_) pressed_ = Widget()->rect().contains(p);
+        break;
+      case QEvent::MouseButtonRelease:
+        if (event->button() == Qt::LeftButton) pressed_ = held_ = false;
+        break;
+      default: break;
+    }
+    if (was != pressed_) Widget()->update();
+    return false;
+  }
+
+  bool OffersSystemMenu() const override { return false; }
+
+ protected:
+  bool Opaque() const override { return true; }
+
+  void Prepare(QStyleOptionButton& option) const {
+    QWidget* w = Widget();
+    option.initFrom(w);
+    option.palette = ModelPalette(Control(), w->palette());
+    option.rect = QRect(0, 0, Control()->Width(), Control()->Height());
+    option.text = DisplayText(Control()->Caption());
+    option.state = QStyle::State_None;
+    if (LooksEnabled(Control())) option.state |= QStyle::State_Enabled;
+    auto* win = static_cast<vcl::TWinControl*>(Control());
+    if (win->Focused()) option.state |= QStyle::State_HasFocus;
+    if (pressed_) option.state |= QStyle::State_Sunken;
+    option.state |= pressed_ ? QStyle::State_None : QStyle::State_Raised;
+  }
+
+  void FillBackground(QPainter& painter) const {
+    painter.fillRect(QRect(0, 0, Control()->Width(), Control()->Height()), ToQColor(Control()->Color()));
+  }
+
+  bool pressed_ = false;
+  bool held_ = false;
+};
+
+class ButtonAdapter : public StyledButtonAdapter {
+ public:
+  explicit ButtonAdapter(vcl::TButton* button) : StyledButtonAdapter(button), button_(button) {}
+
+  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+    painter.fillRect(QRect(0, 0, button_->Width(), button_->Height()), ToQColor(vcl::clBtnFace));
+    QStyleOptionButton option;
+    Prepare(option);
+    // The default button, and a focused button, carry the dark outer ring.
+    bool focused_button = button_->Focused();
+    vcl::TForm* form = button_->ParentForm();
+    bool other_button_focused = form && dynamic_cast<vcl::TButton*>(form->ActiveControl());
+    if (focused_button || (button_->Default() && !other_button_focused))
+      option.features |= QStyleOptionButton::DefaultButton;
+    option.palette.setColor(QPalette::ButtonText, ToQColor(button_->Font()->Color()));
+    Widget()->style()->drawControl(QStyle::CE_PushButton, &option, &painter, Widget());
+  }
+
+ private:
+  vcl::TButton* button_;
+};
+
+class CheckBoxAdapter : public StyledButtonAdapter {
+ public:
+  explicit CheckBoxAdapter(vcl::TCheckBox* box) : StyledButtonAdapter(box), box_(box) {}
+
+  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+    FillBackground(painter);
+    QStyleOptionButton option;
+    Prepare(option);
+    option.state &= ~(QStyle::State_Raised);
+    switch (box_->State()) {
+      case vcl::cbChecked: option.state |= QStyle::State_On; break;
+      case vcl::cbGrayed: option.state |= QStyle::State_NoChange; break;
+      default: option.state |= QStyle::State_Off; break;
+    }
+    // Text on the left: the mirrored layout puts the box at the right.
+    if (box_->Alignment() == vcl::taLeftJustify) option.direction = Qt::RightToLeft;
+    Widget()->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, Widget());
+  }
+
+ private:
+  vcl::TCheckBox* box_;
+};
+
+class RadioButtonAdapter : public StyledButtonAdapter {
+ public:
+  explicit RadioButtonAdapter(vcl::TRadioButton* button) : StyledButtonAdapter(button), button_(button) {}
+
+  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+    FillBackground(painter);
+    QStyleOptionButton option;
+    Prepare(option);
+    option.state &= ~(QStyle::State_Raised);
+    option.state |= button_->Checked() ? QStyle::State_On : QStyle::State_Off;
+    if (button_->Alignment() == vcl::taLeftJustify) option.direction = Qt::RightToLeft;
+    Widget()->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, Widget());
+  }
+
+ private:
+  vcl::TRadioButton* button_;
+};
+
+}  // namespace
+
+void RegisterButtonAdapters() {
+  RegisterAdapter<vcl::TButton, ButtonAdapter>();
+  RegisterAdapter<vcl::TCheckBox, CheckBoxAdapter>();
+  RegisterAdapter<vcl::TRadioButton, RadioButtonAdapter>();
+}
+
+}  // namespace nuvrel::qt

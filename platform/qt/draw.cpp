@@ -1,0 +1,52 @@
+#include "qt/draw.h"
+
+#include <QPainter>
+
+#include "qt/convert.h"
+
+namespace nuvrel::qt {
+
+QColor SysColor(vcl::TColor color) { return ToQColor(color); }
+
+void Frame3D(QPainter& painter, QRect& rect, const QColor& top_left, const QColor& bottom_right, int width) {
+  for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width() - 1, 1), top_left);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), top_left);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottom_right);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottom_right);
+    rect.adjust(1, 1, -1, -1);
+  }
+}
+
+void SunkenEdge(QPainter& painter, QRect& rect) {
+  Frame3D(painter, rect, SysColor(vcl::clBtnShadow), SysColor(vcl::clBtnHighlight));
+  Frame3D(painter, rect, SysColor(vcl::cl3DDkShadow), SysColor(vcl::cl3DLight));
+}
+
+void RaisedEdge(QPainter& painter, QRect& rect) {
+  Frame3D(painter, rect, SysColor(vcl::clBtnHighlight), SysColor(vcl::cl3DDkShadow));
+  Frame3D(painter, rect, SysColor(vcl::cl3DLight), SysColor(vcl::clBtnShadow));
+}
+
+void FlatBorder(QPainter& painter, QRect& rect) {
+  QColor black = SysColor(vcl::clWindowFrame);
+  Frame3D(painter, rect, black, black);
+}
+
+void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int flags, const QColor& color,
+                 bool enabled, bool mnemonics) {
+  const QString& shown = text;
+  // Without the flag Qt draws every '&' as it stands.
+  if (mnemonics) flags |= Qt::TextShowMnemonic;
+  if (enabled) {
+    painter.setPen(color);
+    painter.drawText(rect, flags, shown);
+    return;
+  }
+  painter.setPen(SysColor(vcl::clBtnHighlight));
+  painter.drawText(rect.translated(1, 1), flags, shown);
+  painter.setPen(SysColor(vcl::clBtnShadow));
+  painter.drawText(rect, flags, shown);
+}
+
+}  // namespace nuvrel::qt

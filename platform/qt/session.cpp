@@ -1,0 +1,140 @@
+#include "qt/session.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <stdexcept>
+
+#include "qt/adapter.h"
+#include "qt/convert.h"
+#include "qt/loop.h"
+#include "qt/registry.h"
+#include "qt/session_impl.h"
+#include "user/window.h"
+#include "vcl/application.h"
+#include "vcl/form.h"
+#include "vcl/interaction.h"
+
+namespace nuvrel::qt {
+
+namespace {
+Session::Impl* g_session = nullptr;
+
+QPalette ClassicPalette() {
+  QPalette p;
+  auto set = [&](QPalette::ColorRole role, vcl::TColor color) { p.setColor(role, ToQColor(color)); };
+  set(QPalette::Window, vcl::clBtnFace);
+  set(QPalette::WindowText, vcl::clWindowText);
+  set(QPalette::Base, vcl::clWindow);
+  set(QPalette::AlternateBase, vcl::clBtnFace);
+  set(QPalette::Text, vcl::clWindowText);
+  set(QPalette::Button, vcl::clBtnFace);
+  set(QPalette::ButtonText, vcl::clBtnText);
+  set(QPalette::Light, vcl::clBtnHighlight);
+  set(QPalette::Midlight, vcl::cl3DLight);
+  set(QPalette::Dark, vcl::clBtnShadow);
+  set(QPalette::Mid, vcl::clBtnShadow);
+  set(QPalette::Shadow, vcl::cl3DDkShadow);
+  set(QPalette::Highlight, vcl::clHighlight);
+  set(QPalette::HighlightedText, vcl::clHighlightText);
+  set(QPalette::ToolTipBase, vcl::clInfoBk);
+  set(QPalette::ToolTipText, vcl::clInfoText);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(vcl::clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::Text, ToQColor(vcl::clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(vcl::clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::Base, ToQColor(vcl::clBtnFace));
+  return p;
+}
+}  // namespace
+
+std::unique_ptr<vcl::ControlView> QtPresentation::CreateView(vcl::TControl* control) {
+  if (!g_session) return nullptr;
+  return CreateAdapter(control);
+}
+
+Session::Impl* CurrentSession() { return g_session; }
+bool PresentationRunning() { return g_session != nullptr; }
+
+Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Session::~Session() {
+  vcl::SetPresentation(nullptr);
+  shell::Tray::Instance().SetPresenter(impl_->previous_tray);
+  user::SetMenuPresenter(impl_->previous_menus);
+  user::SetMessageBoxPresenter(impl_->previous_message_boxes);
+  user::SetQueueWaiter(impl_->previous_waiter);
+  impl_->tray.reset();
+  ControlAdapter::DropAllWidgets();
+  g_session = nullptr;
+  impl_->waiter.reset();
+  impl_->app.reset();
+}
+
+std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options options) {
+  if (g_session) throw std::logic_error("the Qt presentation runs already");
+  auto impl = std::make_unique<Session::Impl>();
+  if (!QApplication::instance()) impl->app = std::make_unique<QApplication>(argc, argv);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    throw std::logic_error("the Qt presentation needs a QApplication");
+
+  // The classic look the fixed pixel layouts were made for.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+  QApplication::setPalette(ClassicPalette());
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    vcl::Screen->SetSize(screen->geometry().width(), screen->geometry().height());
+
+  SetLoopThread(user::CurrentThreadId());
+  RegisterStandardAdapters();
+  impl->waiter = std::make_unique<QtQueueWaiter>();
+  impl->previous_waiter = user::SetQueueWaiter(impl->waiter.get());
+  impl->previous_message_boxes = user::SetMessageBoxPresenter(&impl->message_boxes);
+  impl->previous_menus = user::SetMenuPresenter(&impl->menus);
+  impl->tray = std::make_unique<TrayPresenter>(options.tray_fallback);
+  impl->previous_tray = shell::Tray::Instance().SetPresenter(impl->tray.get());
+
+  // Leaving the application for another program deactivates its forms.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && vcl::Screen->ActiveForm()) vcl::ui::ActivateWindow(nullptr);
+  });
+
+  g_session = impl.get();
+  vcl::SetPresentation(&impl->presentation);
+  return std::make_unique<Session>(std::move(impl));
+}
+
+void ProcessPendingEvents() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int PaintCount(const vcl::TControl* control) {
+  ControlAdapter* adapter = ControlAdapter::Of(control);
+  return adapter ? adapter->PaintCount() : 0;
+}
+
+namespace {
+void ResetTree(vcl::TControl* control) {
+  if (ControlAdapter* adapter = ControlAdapter::Of(control)) adapter->ResetPaintCount();
+  if (auto* win = dynamic_cast<vcl::TWinControl*>(control))
+    for (int i = 0; i < win->ControlCount(); ++i) ResetTree(win->Controls(i));
+}
+}  // namespace
+
+void ResetPaintCounts(vcl::TControl* root) {
+  if (root) {
+    ResetTree(root);
+    return;
+  }
+  for (int i = 0; i < vcl::Screen->FormCount(); ++i) ResetTree(vcl::Screen->Forms(i));
+}
+
+}  // namespace nuvrel::qt

@@ -1,0 +1,133 @@
+#include "qt/tray.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "qt/convert.h"
+#include "qt/draw.h"
+#include "user/icons.h"
+#include "user/messages.h"
+
+namespace nuvrel::qt {
+
+namespace {
+
+QIcon IconOf(HICON handle) {
+  if (auto bytes = user::IconBytes(handle)) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size())))
+      return QIcon(pixmap);
+  }
+  return QIcon();
+}
+
+// The stand-in for a missing tray: a raised 32 x 32 tile in the corner of
+// the screen, above other windows, reporting its mouse as a tray icon does.
+class TrayTile : public QWidget {
+ public:
+  TrayTile(HWND hwnd, UINT id)
+      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hwnd_(hwnd), id_(id) {
+    setFixedSize(32, 32);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      move(area.right() - width() - 4, area.bottom() - height() - 4);
+    }
+  }
+  void SetIcon(const QIcon& icon) {
+    icon_ = icon;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QRect r = rect();
+    painter.fillRect(r, SysColor(vcl::clBtnFace));
+    RaisedEdge(painter, r);
+    if (!icon_.isNull()) icon_.paint(&painter, r.adjusted(2, 2, -2, -2));
+  }
+  void mousePressEvent(QMouseEvent* event) override { Report(event->button(), 0); }
+  void mouseReleaseEvent(QMouseEvent* event) override { Report(event->button(), 1); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { Report(event->button(), 2); }
+  void mouseMoveEvent(QMouseEvent*) override { shell::ClickTrayIcon(hwnd_, id_, WM_MOUSEMOVE); }
+
+ private:
+  // kind: 0 press, 1 release, 2 double click.
+  void Report(Qt::MouseButton button, int kind) {
+    UINT base = button == Qt::LeftButton ? WM_LBUTTONDOWN : button == Qt::RightButton ? WM_RBUTTONDOWN : 0x207;
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return;
+    shell::ClickTrayIcon(hwnd_, id_, base + static_cast<UINT>(kind));
+  }
+  HWND hwnd_;
+  UINT id_;
+  QIcon icon_;
+};
+
+}  // namespace
+
+std::vector<UINT> TrayMessages(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger: return {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    case QSystemTrayIcon::Context: return {WM_RBUTTONDOWN, WM_RBUTTONUP};
+    case QSystemTrayIcon::MiddleClick: return {0x207, 0x208};  // WM_MBUTTONDOWN, WM_MBUTTONUP
+    default: return {};
+  }
+}
+
+TrayPresenter::TrayPresenter(bool force_fallback) : force_fallback_(force_fallback) {}
+TrayPresenter::~TrayPresenter() = default;
+
+void TrayPresenter::Apply(Entry& entry, const shell::TrayIcon& icon) {
+  QIcon qicon = IconOf(icon.icon);
+  QString tip = ToQString(icon.tip);
+  if (entry.system) {
+    entry.system->setIcon(qicon);
+    entry.system->setToolTip(tip);
+  } else if (entry.fallback) {
+    static_cast<TrayTile*>(entry.fallback.get())->SetIcon(qicon);
+    entry.fallback->setToolTip(tip);
+    entry.fallback->setWindowTitle(tip);
+  }
+}
+
+void TrayPresenter::IconAdded(const shell::TrayIcon& icon) {
+  Entry& entry = entries_[{icon.hwnd, icon.id}];
+  if (!force_fallback_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+    entry.system = std::make_unique<QSystemTrayIcon>();
+    HWND hwnd = icon.hwnd;
+    UINT id = icon.id;
+    QObject::connect(entry.system.get(), &QSystemTrayIcon::activated, entry.system.get(),
+                     [hwnd, id](QSystemTrayIcon::ActivationReason reason) {
+                       for (UINT message : TrayMessages(reason)) shell::ClickTrayIcon(hwnd, id, message);
+                     });
+    Apply(entry, icon);
+    entry.system->show();
+  } else {
+    entry.fallback = std::make_unique<TrayTile>(icon.hwnd, icon.id);
+    Apply(entry, icon);
+    entry.fallback->show();
+  }
+}
+
+void TrayPresenter::IconModified(const shell::TrayIcon& icon) {
+  auto it = entries_.find({icon.hwnd, icon.id});
+  if (it != entries_.end()) Apply(it->second, icon);
+}
+
+void TrayPresenter::IconRemoved(const shell::TrayIcon& icon) { entries_.erase({icon.hwnd, icon.id}); }
+
+QSystemTrayIcon* TrayPresenter::SystemIcon(HWND hwnd, UINT id) const {
+  auto it = entries_.find({hwnd, id});
+  return it == entries_.end() ? nullptr : it->second.system.get();
+}
+
+QWidget* TrayPresenter::FallbackWindow(HWND hwnd, UINT id) const {
+  auto it = entries_.find({hwnd, id});
+  return it == entries_.end() ? nullptr : it->second.fallback.get();
+}
+
+}  // namespace nuvrel::qt

@@ -10,6 +10,7 @@ namespace nuvrel::vcl {
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   bool Default() const { return default_; }
   void SetDefault(bool value);
   bool Cancel() const { return cancel_; }

@@ -9,6 +9,7 @@ namespace nuvrel::vcl {
 class TCheckBox : public TWinControl {
  public:
   explicit TCheckBox(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   bool Checked() const { return state_ == cbChecked; }
   void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return state_; }

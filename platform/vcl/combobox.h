@@ -11,6 +11,7 @@ namespace nuvrel::vcl {
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle value);
   TStrings* Items() { return &items_; }

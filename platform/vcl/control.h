@@ -180,9 +180,6 @@ class TControl : public TComponent {
   void BeforeDestruction() override;
   // Stores the bounds without notifications (used by alignment before it reports).
   void SetBoundsDirect(int left, int top, int width, int height);
-  // Called by SetParent on the old and the new parent; windowed controls
-  // override to keep their window in step.
-  virtual void ParentChanged() {}
 
  private:
   friend class TWinControl;

@@ -9,6 +9,7 @@ namespace nuvrel::vcl {
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   void SetCaption(const std::string& text) override;
   int MaxLength() const { return max_length_; }
   void SetMaxLength(int value) { max_length_ = value; }

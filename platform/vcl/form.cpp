@@ -60,6 +60,11 @@ void TForm::LoadFormText(std::string_view text, std::string_view form_name) {
   reading_ = false;
   created_ = true;
   DoCreate();
+  // Visible = True in the design: the form shows once it is created.
+  if (visible_) {
+    visible_ = false;
+    Show();
+  }
 }
 
 const std::any* TForm::FindHandler(std::string_view name) const {
@@ -469,8 +474,9 @@ int TForm::ShowModal() {
   if (Visible() || !Enabled() || modal_)
     throw EInvalidOperation("Ein sichtbares Fenster kann nicht modal gemacht werden");
   std::vector<TForm*> disabled;
+  // Only the windows on screen are disabled, as the platform does.
   for (TForm* f : Screen->forms_)
-    if (f != this && f->Enabled()) {
+    if (f != this && f->Visible() && f->Enabled()) {
       f->SetEnabled(false);
       disabled.push_back(f);
     }

@@ -40,6 +40,7 @@ class TTabSheet : public TWinControl {
 class TPageControl : public TWinControl {
  public:
   explicit TPageControl(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   ~TPageControl() override;
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TTabSheet* Pages(int index) const;  // EListError for a bad index

@@ -11,6 +11,7 @@ namespace nuvrel::vcl {
 class TRadioButton : public TWinControl {
  public:
   explicit TRadioButton(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   bool Checked() const { return checked_; }
   virtual void SetChecked(bool value);
   TLeftRight Alignment() const { return alignment_; }

@@ -37,6 +37,8 @@ class TSpeedButton : public TGraphicControl {
   // The pressed look while the mouse button is held on it.
   bool Pressed() const { return pressed_; }
 
+  // The click comes from MouseUp, after OnMouseUp and the group rules.
+  bool ClicksOnRelease() const override { return false; }
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 

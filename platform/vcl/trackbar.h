@@ -9,6 +9,7 @@ namespace nuvrel::vcl {
 class TTrackBar : public TWinControl {
  public:
   explicit TTrackBar(TComponent* owner);
+  bool TakesFocusOnClick() const override { return true; }
   int Min() const { return min_; }
   void SetMin(int value);
   int Max() const { return max_; }

@@ -36,6 +36,7 @@ bool InsertBefore(const TControl* c1, const TControl* c2, TAlign align) {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  if (Parent()) Parent()->RemoveControl(this);
   // Children go with their parent, whoever owns them.
   while (!win_children_.empty() || !graphic_children_.empty()) {
     TControl* child = !win_children_.empty() ? static_cast<TControl*>(win_children_.back()) : graphic_children_.back();
@@ -81,11 +82,14 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
   if (!control || control->parent_ != this) return;
-  if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    win_children_.erase(std::remove(win_children_.begin(), win_children_.end(), win), win_children_.end());
-    if (TForm* form = ParentForm(); form && form->ActiveControl() && win->ContainsControl(form->ActiveControl()))
+  // Found by address: a control being destroyed no longer knows its own kind.
+  auto win = std::find_if(win_children_.begin(), win_children_.end(),
+                          [control](TWinControl* w) { return static_cast<TControl*>(w) == control; });
+  if (win != win_children_.end()) {
+    TWinControl* child = *win;
+    win_children_.erase(win);
+    if (TForm* form = ParentForm(); form && form->ActiveControl() && child->ContainsControl(form->ActiveControl()))
       form->SetActiveControl(nullptr);
-    if (TForm* form = ParentForm(); form && form->ActiveControl() == win) form->SetActiveControl(nullptr);
   } else {
     graphic_children_.erase(std::remove(graphic_children_.begin(), graphic_children_.end(), control),
                             graphic_children_.end());

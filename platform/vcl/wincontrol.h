@@ -95,7 +95,6 @@ class TWinControl : public TControl {
   static LRESULT WindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   // Aligns the children; `trigger` is the child that changed (or nullptr).
   virtual void AlignControls(TControl* trigger);
-  void ParentChanged() override;
   void BeforeDestruction() override;
 
  private:

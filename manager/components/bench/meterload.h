@@ -1,0 +1,87 @@
+// The meters as the I/O windows drive them: every meter of a window gets a new
+// level 10 times a second and a tick 25 times a second. One simulated second
+// of that, with a repeatable programme-like signal, for the benchmarks.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "manager/components/levelmeter.h"
+#include "vcl/form.h"
+
+namespace nuvrel::components::bench {
+
+// A form with `count` meters configured as every window configures them,
+// in strips of eight.
+inline std::vector<TLevelMeter*> AddMeters(vcl::TForm* form, int count) {
+  std::vector<TLevelMeter*> meters;
+  for (int i = 0; i < count; ++i) {
+    auto* m = new TLevelMeter(form);
+    m->SetLeft(8 + (i % 34) * 22);
+    m->SetTop(8 + (i / 34) * 170);
+    m->SetHeight(163);
+    m->SetLumiHeight(5);
+    m->SetNumLumisRed(1);
+    m->SetNumLumisOrange(12);
+    m->SetTimerInterval(40);
+    m->SetLevelMaxHold(3000);
+    m->SetParent(form);
+    meters.push_back(m);
+  }
+  return meters;
+}
+
+class MeterLoad {
+ public:
+  explicit MeterLoad(std::vector<TLevelMeter*> meters) : meters_(std::move(meters)) {}
+
+  // One simulated second: levels at every 100 ms, ticks at every 40 ms, in
+  // time order. `after_step` runs after each 20 ms step (a presentation
+  // paints there).
+  template <typename F>
+  void Second(F&& after_step) {
+    for (int ms = 0; ms < 1000; ms += 20) {
+      if (ms % 100 == 0) {
+        for (std::size_t i = 0; i < meters_.size(); ++i) meters_[i]->SetLevel(NextLevel(i));
+        ++round_;
+      }
+      if (ms % 40 == 0)
+        for (TLevelMeter* m : meters_) m->WMMeterTick(tick_);
+      after_step();
+    }
+  }
+  void Second() {
+    Second([] {});
+  }
+
+  // Segments lit now, over all meters.
+  std::vector<bool> Snapshot() const {
+    std::vector<bool> lit;
+    for (TLevelMeter* m : meters_)
+      for (int i = 0; i < m->LumiCount(); ++i) lit.push_back(m->Lumi(i)->On());
+    return lit;
+  }
+
+ private:
+  // Programme-like: a slow envelope per channel with fast noise on top.
+  int NextLevel(std::size_t channel) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    double noise = 0.35 + 0.65 * static_cast<double>(seed_ >> 8) / static_cast<double>(1u << 24);
+    double envelope = 0.5 + 0.5 * std::sin(0.21 * round_ + 0.7 * static_cast<double>(channel));
+    return static_cast<int>(32767 * envelope * envelope * noise);
+  }
+
+  std::vector<TLevelMeter*> meters_;
+  vcl::TMessage tick_{MeterTick, 0, 0, 0};
+  std::uint32_t seed_ = 12345;
+  int round_ = 0;
+};
+
+inline int Changes(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace nuvrel::components::bench

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "files/tests/temp_windows.h"
+#include "vcl/exceptions.h"
+#include "vcl/inifile.h"
+
+namespace nuvrel::vcl {
+namespace {
+
+using IniFileTest = nuvrel::testing::TempWindowsTest;
+
+TEST_F(IniFileTest, WritesAndReadsBackValuesOfEveryKind) {
+  TIniFile ini("Nuvrelmix.ini");
+  ini.WriteBool("Zentam", "chkAnalogInputs", true);
+  ini.WriteBool("Zentam", "chkStayOnTop", false);
+  ini.WriteInteger("Zentam", "Top", -12);
+  ini.WriteString("Analog Input", "Name", "Karte #1");
+  EXPECT_EQ(ReadFile(WinPath("Nuvrelmix.ini")),
+            "[Zentam]\r\nchkAnalogInputs=1\r\nchkStayOnTop=0\r\nTop=-12\r\n\r\n[Analog Input]\r\nName=Karte #1\r\n");
+  EXPECT_TRUE(ini.ReadBool("Zentam", "chkAnalogInputs", false));
+  EXPECT_FALSE(ini.ReadBool("Zentam", "chkStayOnTop", true));
+  EXPECT_EQ(ini.ReadInteger("Zentam", "Top", 0), -12);
+  EXPECT_EQ(ini.ReadString("analog input", "NAME", ""), "Karte #1");
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Zentam", "Analog Input"}));
+  EXPECT_EQ(ini.SectionKeys("Zentam"), (std::vector<std::string>{"chkAnalogInputs", "chkStayOnTop", "Top"}));
+  EXPECT_TRUE(ini.ValueExists("Zentam", "top"));
+  EXPECT_TRUE(ini.SectionExists("analog input"));
+}
+
+TEST_F(IniFileTest, ReadIntegerTakesDecimalOrHexWithTheDefaultForEverythingElse) {
+  WriteFile(WinPath("t.ini"), "[s]\r\na=42\r\nb=0x1F\r\nc=0X10\r\nd=abc\r\ne=\r\nf=$10\r\ng= 7 \r\nh=-3\r\n");
+  TIniFile ini("t.ini");
+  struct Case {
+    const char* key;
+    int value;
+  };
+  for (const Case& c : {Case{"a", 42}, Case{"b", 31}, Case{"c", 16}, Case{"d", 5}, Case{"e", 5}, Case{"f", 5},
+                        Case{"g", 7}, Case{"h", -3}, Case{"missing", 5}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini.ReadInteger("s", c.key, 5), c.value);
+  }
+  EXPECT_TRUE(ini.ReadBool("s", "b", false));
+  EXPECT_TRUE(ini.ReadBool("s", "d", true)) << "not a number: the default";
+  EXPECT_EQ(TIniFile("none.ini").ReadInteger("s", "a", 9), 9) << "a missing file gives the default";
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
+  WriteFile(WinPath("system.ini"), "[Nuvrel]\r\na=1\r\n[drivers]\r\nwave=Nuvrel.DRV\r\nmidi=x\r\n");
+  TIniFile ini("system.ini");
+  ini.EraseSection("NUVREL");
+  ini.DeleteKey("drivers", "wave");
+  ini.DeleteKey("drivers", "absent");
+  TStrings sections, keys;
+  ini.ReadSections(sections);
+  ini.ReadSection("drivers", keys);
+  EXPECT_EQ(sections.Items(), (std::vector<std::string>{"drivers"}));
+  EXPECT_EQ(keys.Items(), (std::vector<std::string>{"midi"}));
+}
+
+TEST_F(IniFileTest, AFailedWriteRaisesTheWriteErrorAndKeepsWhatWasWritten) {
+  TIniFile ini("Nuvrelmix.ini");
+  ini.WriteString("Zentam", "Top", "10");
+  ASSERT_EQ(chmod(WinPath("Nuvrelmix.ini").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(windir_.c_str(), 0555), 0);
+  try {
+    ini.WriteString("Zentam", "Left", "20");
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "nach Nuvrelmix.ini kann nicht geschrieben werden");
+  }
+  EXPECT_THROW(ini.EraseSection("Zentam"), EIniFileException);
+  chmod(windir_.c_str(), 0755);
+  EXPECT_EQ(ini.ReadString("Zentam", "Top", ""), "10");
+  EXPECT_EQ(ini.ReadString("Zentam", "Left", "none"), "none");
+}
+
+}  // namespace
+}  // namespace nuvrel::vcl

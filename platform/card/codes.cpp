@@ -5,9 +5,13 @@ namespace {
 constexpr const char* kKindNames[kKindsPerCard] = {"analog", "digital", "adat1-2", "adat3-4", "adat5-6", "adat7-8"};
 }
 
-const char* DirectionName(Direction dir) { return dir == Direction::in ? "in" : "out"; }
+const char* DirectionName(Direction dir) {
+  return dir == Direction::in ? "in" : "out";
+}
 
-const char* KindName(int kind) { return kind >= 0 && kind < kKindsPerCard ? kKindNames[kind] : "?"; }
+const char* KindName(int kind) {
+  return kind >= 0 && kind < kKindsPerCard ? kKindNames[kind] : "?";
+}
 
 std::optional<Direction> ParseDirection(std::string_view text) {
   if (text == "in") return Direction::in;

@@ -54,20 +54,26 @@ const std::vector<ConfigFieldName>& CardConfigFields() {
                                       {"MsgRate", cfg::MsgRate},
                                       {"MsgDevConflict", cfg::MsgDevConflict}};
     const std::pair<const char*, std::size_t> groups[] = {{"Ana", cfg::Ana}, {"Dig", cfg::Dig}, {"Adat", cfg::Adat}};
-    const std::pair<const char*, std::size_t> members[] = {
-        {"OutAllSynchron", cfg::OutAllSynchron}, {"InpAllSynchron", cfg::InpAllSynchron},
-        {"BothSyncBus", cfg::BothSyncBus},       {"OutSyncBus", cfg::OutSyncBus},
-        {"InpSyncBus", cfg::InpSyncBus},         {"InpClock", cfg::InpClock},
-        {"OutClock", cfg::OutClock}};
+    const std::pair<const char*, std::size_t> members[] = {{"OutAllSynchron", cfg::OutAllSynchron},
+                                                           {"InpAllSynchron", cfg::InpAllSynchron},
+                                                           {"BothSyncBus", cfg::BothSyncBus},
+                                                           {"OutSyncBus", cfg::OutSyncBus},
+                                                           {"InpSyncBus", cfg::InpSyncBus},
+                                                           {"InpClock", cfg::InpClock},
+                                                           {"OutClock", cfg::OutClock}};
     for (const auto& [group, base] : groups)
       for (const auto& [member, off] : members) f.push_back({std::string(group) + "." + member, base + off});
-    const std::pair<const char*, std::size_t> rest[] = {
-        {"DefaultRate1", cfg::DefaultRate1},     {"SyncToAdat", cfg::SyncToAdat},
-        {"DefaultRate2", cfg::DefaultRate2},     {"WriteIsPlayCursor", cfg::WriteIsPlayCursor},
-        {"Latency", cfg::Latency},               {"RestrictedRate", cfg::RestrictedRate},
-        {"RestrictedRes", cfg::RestrictedRes},   {"RestrictedDev", cfg::RestrictedDev},
-        {"AvailableDevice", cfg::AvailableDevice}, {"Kerning", cfg::Kerning},
-        {"Preload", cfg::Preload}};
+    const std::pair<const char*, std::size_t> rest[] = {{"DefaultRate1", cfg::DefaultRate1},
+                                                        {"SyncToAdat", cfg::SyncToAdat},
+                                                        {"DefaultRate2", cfg::DefaultRate2},
+                                                        {"WriteIsPlayCursor", cfg::WriteIsPlayCursor},
+                                                        {"Latency", cfg::Latency},
+                                                        {"RestrictedRate", cfg::RestrictedRate},
+                                                        {"RestrictedRes", cfg::RestrictedRes},
+                                                        {"RestrictedDev", cfg::RestrictedDev},
+                                                        {"AvailableDevice", cfg::AvailableDevice},
+                                                        {"Kerning", cfg::Kerning},
+                                                        {"Preload", cfg::Preload}};
     for (const auto& [name, off] : rest) f.push_back({name, off});
     return f;
   }();

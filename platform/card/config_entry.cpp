@@ -32,7 +32,10 @@ std::optional<DWORD> ParseAddress(const std::string& token, char marker) {
   DWORD v = 0;
   for (std::size_t i = 1; i < 9; ++i) {
     char c = token[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                   : -1;
     if (d < 0) return std::nullopt;
     v = (v << 4) | static_cast<DWORD>(d);
   }
@@ -108,20 +111,21 @@ std::size_t VerbDataSize(const std::string& verb) {
   return 0;
 }
 
-std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error,
-                                             std::optional<DWORD>* flag) {
+std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error, std::optional<DWORD>* flag) {
   std::istringstream in(tail);
   std::vector<std::string> tokens;
   for (std::string t; in >> t;) tokens.push_back(t);
   if (tokens.size() >= 3) *flag = ParseAddress(tokens[2], '#');
   if (tokens.size() != 3) {
-    *error = "expected \"VERB $DATA #FLAG\" (three parts), got " + std::to_string(tokens.size()) + " in \"" + tail + "\"";
+    *error =
+        "expected \"VERB $DATA #FLAG\" (three parts), got " + std::to_string(tokens.size()) + " in \"" + tail + "\"";
     return std::nullopt;
   }
   ConfigRequest req;
   req.verb = tokens[0];
   if (VerbDataSize(req.verb) == 0) {
-    *error = "unknown verb \"" + req.verb + "\" (expected getstates, reconfigurable, getconfig, setconfig, "
+    *error = "unknown verb \"" + req.verb +
+             "\" (expected getstates, reconfigurable, getconfig, setconfig, "
              "setconfig_onthefly)";
     return std::nullopt;
   }

@@ -26,8 +26,7 @@ std::size_t VerbDataSize(const std::string& verb);
 
 // Splits the tail. Nothing and a reason when it is malformed; `flag` receives
 // the flag address whenever that part alone is well formed.
-std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error,
-                                             std::optional<DWORD>* flag);
+std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error, std::optional<DWORD>* flag);
 
 // The entry itself: 0 when the request was carried out.
 int DriverConfig(const std::string& arguments);

@@ -43,9 +43,9 @@ StoredConfig LoadDriverConfig() {
   }
 
   // Damaged: keep the bytes under a free name first, then put the defaults in place.
-  result.damage = type != REG_BINARY ? "type " + std::to_string(type) + " instead of binary"
-                                     : std::to_string(bytes.size()) + " bytes instead of " +
-                                           std::to_string(ConfigBlock::kSize);
+  result.damage = type != REG_BINARY
+                      ? "type " + std::to_string(type) + " instead of binary"
+                      : std::to_string(bytes.size()) + " bytes instead of " + std::to_string(ConfigBlock::kSize);
   std::string aside = kDamagedConfigValue;
   for (int n = 2; ValueExists(key.get(), aside); ++n) aside = kDamagedConfigValue + std::to_string(n);
   rc = RegSetValueExA(key.get(), aside.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));

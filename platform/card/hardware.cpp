@@ -18,7 +18,9 @@
 namespace nuvrel::card {
 namespace {
 
-std::string Lower(std::string_view s) { return AsciiLower(s); }
+std::string Lower(std::string_view s) {
+  return AsciiLower(s);
+}
 
 [[noreturn]] void Fail(int line, const std::string& why) {
   throw HardwareFileError("line " + std::to_string(line) + ": " + why);
@@ -29,8 +31,8 @@ std::vector<std::string> SplitList(std::string_view value) {
   std::size_t start = 0;
   while (start <= value.size()) {
     auto comma = value.find(',', start);
-    std::string_view item = TrimBlanks(value.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                                           : comma - start));
+    std::string_view item =
+        TrimBlanks(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (!item.empty()) items.emplace_back(item);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -82,7 +84,9 @@ std::optional<DeviceRef> ParseDeviceRef(std::string_view text) {
   return DeviceRef{*dir, *kind};
 }
 
-std::string DeviceRefText(const DeviceRef& d) { return std::string(DirectionName(d.first)) + ":" + KindName(d.second); }
+std::string DeviceRefText(const DeviceRef& d) {
+  return std::string(DirectionName(d.first)) + ":" + KindName(d.second);
+}
 
 std::string PositionText(int after) {
   if (after == kForeignFirst) return "first";
@@ -98,7 +102,9 @@ std::optional<int> ParsePosition(std::string_view text) {
   return std::nullopt;
 }
 
-char Hex(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
+char Hex(unsigned v) {
+  return "0123456789ABCDEF"[v & 0xF];
+}
 
 std::string Hex8(DWORD v) {
   std::string s = "0x";
@@ -125,7 +131,9 @@ StateBlock HardwareDescription::States() const {
   return block;
 }
 
-DWORD DefaultDevNode(int card) { return 0x00001001u + static_cast<DWORD>(card); }
+DWORD DefaultDevNode(int card) {
+  return 0x00001001u + static_cast<DWORD>(card);
+}
 
 HardwareDescription DefaultHardware() {
   HardwareDescription hw;
@@ -181,7 +189,8 @@ HardwareDescription ParseHardware(std::string_view text) {
     }
 
     auto eq = line.find('=');
-    if (eq == std::string_view::npos) Fail(lineNo, "expected key=value or [section], found \"" + std::string(line) + "\"");
+    if (eq == std::string_view::npos)
+      Fail(lineNo, "expected key=value or [section], found \"" + std::string(line) + "\"");
     std::string keyText(TrimBlanks(line.substr(0, eq)));
     std::string key = Lower(keyText);
     std::string_view value = TrimBlanks(line.substr(eq + 1));
@@ -207,8 +216,11 @@ HardwareDescription ParseHardware(std::string_view text) {
       } else if (key == "missing") {
         for (const auto& item : SplitList(value)) {
           auto ref = ParseDeviceRef(item);
-          if (!ref) Fail(lineNo, "Missing lists devices as in:KIND or out:KIND (KIND: analog, digital, adat1-2, "
-                                 "adat3-4, adat5-6, adat7-8), not \"" + item + "\"");
+          if (!ref)
+            Fail(lineNo,
+                 "Missing lists devices as in:KIND or out:KIND (KIND: analog, digital, adat1-2, "
+                 "adat3-4, adat5-6, adat7-8), not \"" +
+                     item + "\"");
           if (card.Shows(ref->first, ref->second)) card.missing.push_back(*ref);
         }
       } else if (key == "numberedas") {
@@ -227,8 +239,8 @@ HardwareDescription ParseHardware(std::string_view text) {
       } else if (key.rfind("name.", 0) == 0) {
         std::string rest = key.substr(5);
         auto dot = rest.find('.');
-        auto ref = dot == std::string::npos ? std::nullopt
-                                            : ParseDeviceRef(rest.substr(0, dot) + ":" + rest.substr(dot + 1));
+        auto ref =
+            dot == std::string::npos ? std::nullopt : ParseDeviceRef(rest.substr(0, dot) + ":" + rest.substr(dot + 1));
         if (!ref) Fail(lineNo, "a rewritten name is written Name.DIRECTION.KIND (Name.out.analog), not " + keyText);
         if (value.empty() || value.size() > 31) Fail(lineNo, keyText + " must have 1 to 31 characters");
         card.names[*ref] = std::string(value);
@@ -251,12 +263,14 @@ HardwareDescription ParseHardware(std::string_view text) {
         dev.product = static_cast<WORD>(IntegerIn(lineNo, "Product", value, 0, 0xFFFF));
       } else if (key == "position") {
         auto p = ParsePosition(value);
-        if (!p) Fail(lineNo, "Position must be first, last or after-card1 to after-card4, not \"" +
-                                 std::string(value) + "\"");
+        if (!p)
+          Fail(lineNo,
+               "Position must be first, last or after-card1 to after-card4, not \"" + std::string(value) + "\"");
         dev.after = *p;
       } else {
-        Fail(lineNo, "unknown key " + keyText + " in a foreign device (expected Direction, Name, Manufacturer, "
-                                                "Product, Position)");
+        Fail(lineNo, "unknown key " + keyText +
+                         " in a foreign device (expected Direction, Name, Manufacturer, "
+                         "Product, Position)");
       }
     }
   }
@@ -264,8 +278,9 @@ HardwareDescription ParseHardware(std::string_view text) {
   // Cards must be numbered 1, 2, ... without gaps.
   int expected = 0;
   for (auto& [i, card] : cards) {
-    if (i != expected) throw HardwareFileError("[Card" + std::to_string(expected + 1) + "] is missing before [Card" +
-                                               std::to_string(i + 1) + "]");
+    if (i != expected)
+      throw HardwareFileError("[Card" + std::to_string(expected + 1) + "] is missing before [Card" +
+                              std::to_string(i + 1) + "]");
     ++expected;
     auto given = completeGiven.find(i);
     if (given != completeGiven.end()) {
@@ -323,7 +338,9 @@ std::string FormatHardware(const HardwareDescription& hw) {
   return out.str();
 }
 
-std::string HardwareFilePath() { return NativePath(SystemDirectory() + "/" + kDriverModule); }
+std::string HardwareFilePath() {
+  return NativePath(SystemDirectory() + "/" + kDriverModule);
+}
 
 HardwareDescription LoadHardwareFile() {
   std::string path = HardwareFilePath();

@@ -25,10 +25,10 @@ using DeviceRef = std::pair<Direction, int>;  // direction and kind of one devic
 
 struct CardDescription {
   DWORD devNode = 0;
-  std::vector<DeviceRef> missing;  // devices the card does not show (an incomplete card)
-  int numberedAs = -1;             // -1: names carry the card's own number; else the card index they claim
-  bool noNumeral = false;          // analog and digital names lose their Roman numeral
-  bool adatNoDash = false;         // ADAT names lose the '-' before the channel number
+  std::vector<DeviceRef> missing;          // devices the card does not show (an incomplete card)
+  int numberedAs = -1;                     // -1: names carry the card's own number; else the card index they claim
+  bool noNumeral = false;                  // analog and digital names lose their Roman numeral
+  bool adatNoDash = false;                 // ADAT names lose the '-' before the channel number
   std::map<DeviceRef, std::string> names;  // device names rewritten by hand
 
   bool Complete() const { return missing.empty(); }
@@ -49,7 +49,7 @@ struct ForeignDevice {
 
 struct HardwareDescription {
   std::optional<std::array<std::int32_t, 5>> states;  // as set by hand; else derived from the cards
-  std::vector<CardDescription> cards;                  // 0 to 4
+  std::vector<CardDescription> cards;                 // 0 to 4
   std::vector<ForeignDevice> foreign;
 
   // What "getstates" answers: the stored states, or 1 for the driver and every card present.

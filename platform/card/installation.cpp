@@ -23,7 +23,9 @@ std::string WindowsPathOfWindowsDirectory() {
   std::string win = WindowsDirectory();
   return "C:\\" + win.substr(win.rfind('/') + 1);
 }
-std::string WindowsPathInSystem(const std::string& file) { return WindowsPathOfWindowsDirectory() + "\\SYSTEM\\" + file; }
+std::string WindowsPathInSystem(const std::string& file) {
+  return WindowsPathOfWindowsDirectory() + "\\SYSTEM\\" + file;
+}
 
 std::string RootName(HKEY root) {
   return root == HKEY_LOCAL_MACHINE ? "HKLM" : root == HKEY_CURRENT_USER ? "HKCU" : "HKCR";
@@ -36,8 +38,9 @@ void SetString(HKEY root, const std::string& path, const char* name, const std::
     rc = RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                         static_cast<DWORD>(value.size() + 1));
   if (rc != ERROR_SUCCESS)
-    throw InstallError("registry " + RootName(root) + "\\" + path + (name && *name ? " value " + std::string(name) : "") +
-                       " could not be written (error " + std::to_string(rc) + ")");
+    throw InstallError("registry " + RootName(root) + "\\" + path +
+                       (name && *name ? " value " + std::string(name) : "") + " could not be written (error " +
+                       std::to_string(rc) + ")");
 }
 
 std::optional<std::string> GetString(HKEY root, const std::string& path, const char* name) {
@@ -163,7 +166,8 @@ void Install(const InstallOptions& options) {
   SetString(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kAsioClsid + "\\InprocServer32", "",
             WindowsPathInSystem("nuvrcfg.dll"));
   SetString(HKEY_CURRENT_USER, kUserAsioKey, "Card", "1");
-  for (const char* value : kRunValues) SetString(HKEY_LOCAL_MACHINE, kRunKey, value, WindowsPathInSystem("Nuvrel95.exe"));
+  for (const char* value : kRunValues)
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, value, WindowsPathInSystem("Nuvrel95.exe"));
 
   // system.ini: the wave driver under the first free wave key, and the driver's sections.
   if (WaveKeyOfDriver().empty()) {

@@ -14,9 +14,8 @@ void RegisterDriverModule() {
   static std::once_flag once;
   std::call_once(once, [] {
     winmm::RegisterWaveDriver(kDriverModule, [] { return MakeWaveDriver(); });
-    shell::RegisterRundllEntry(kDriverModule, kConfigEntry, [](const std::string& arguments) {
-      return DriverConfig(arguments);
-    });
+    shell::RegisterRundllEntry(kDriverModule, kConfigEntry,
+                               [](const std::string& arguments) { return DriverConfig(arguments); });
   });
 }
 

@@ -15,9 +15,7 @@ class RegKey {
   RegKey& operator=(const RegKey&) = delete;
 
   // ERROR_SUCCESS or the registry's error.
-  LONG Open(HKEY root, const char* path, REGSAM access = KEY_READ) {
-    return RegOpenKeyExA(root, path, 0, access, &h_);
-  }
+  LONG Open(HKEY root, const char* path, REGSAM access = KEY_READ) { return RegOpenKeyExA(root, path, 0, access, &h_); }
   LONG Create(HKEY root, const char* path) {
     return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h_, nullptr);
   }

@@ -68,13 +68,17 @@ bool HeldAnyAdat(const CardRuntime& c) {
 
 }  // namespace
 
-int AnalogInCount(const SharedCard& s, int card) { return HandlesOn(s, Direction::in, card, kAnalog); }
+int AnalogInCount(const SharedCard& s, int card) {
+  return HandlesOn(s, Direction::in, card, kAnalog);
+}
 
 bool DigitalInputLocked(const CardRuntime& c) {
   return c.cable != kConnectorNone && c.cable == c.inputSetup[1][0] && c.cableRate > 0;
 }
 
-DWORD DigitalInputRate(const CardRuntime& c) { return DigitalInputLocked(c) ? c.cableRate : 0; }
+DWORD DigitalInputRate(const CardRuntime& c) {
+  return DigitalInputLocked(c) ? c.cableRate : 0;
+}
 
 bool AnyHeld(const CardRuntime& c) {
   for (const auto& dir : c.held)
@@ -106,13 +110,13 @@ std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, con
     if ((s2 == kSourceOtherOutput || s2 == kSourceDigitalInput) && HeldAnyAdat(c))
       return Refusal{MMSYSERR_ALLOCATED, "an application uses an ADAT device; ADAT and digital exclude each other"};
     if (s2 == kSourceAdatInput) {
-      if (c.held[1][kAnalog])
-        return Refusal{MMSYSERR_ALLOCATED, "an application plays on the analog output"};
+      if (c.held[1][kAnalog]) return Refusal{MMSYSERR_ALLOCATED, "an application plays on the analog output"};
       if (c.held[0][kDigital] || c.held[1][kDigital])
         return Refusal{MMSYSERR_ALLOCATED, "an application uses a digital device; ADAT and digital exclude each other"};
       if (digital == kSourceDigitalInput)
-        return Refusal{MMSYSERR_NOTSUPPORTED, "the digital output plays the digital input; ADAT and digital exclude "
-                                              "each other"};
+        return Refusal{MMSYSERR_NOTSUPPORTED,
+                       "the digital output plays the digital input; ADAT and digital exclude "
+                       "each other"};
     }
   } else {
     if (wanted.source == kSourceAnalogInput &&
@@ -120,7 +124,8 @@ std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, con
       return Refusal{MMSYSERR_NOTSUPPORTED, "the analog output plays the digital output, the digital input or ADAT"};
     if (wanted.source == kSourceDigitalInput) {
       if (analog == kSourceAdatInput)
-        return Refusal{MMSYSERR_NOTSUPPORTED, "the analog output plays ADAT input; ADAT and digital exclude each other"};
+        return Refusal{MMSYSERR_NOTSUPPORTED,
+                       "the analog output plays ADAT input; ADAT and digital exclude each other"};
       if (HeldAnyAdat(c))
         return Refusal{MMSYSERR_ALLOCATED, "an application uses an ADAT device; ADAT and digital exclude each other"};
     }

@@ -135,7 +135,9 @@ SharedState::~SharedState() {
   if (mapped_) munmap(mapped_, sizeof(SharedCard));
 }
 
-SharedState::Lock SharedState::Acquire() { return Lock(mapped_); }
+SharedState::Lock SharedState::Acquire() {
+  return Lock(mapped_);
+}
 
 SharedState::Lock::Lock(SharedCard* s) : s_(s) {
   int rc = pthread_mutex_lock(&s_->mutex);
@@ -150,7 +152,9 @@ SharedState::Lock::Lock(SharedCard* s) : s_(s) {
   }
 }
 
-SharedState::Lock::Lock(Lock&& other) noexcept : s_(other.s_), recovered_(other.recovered_) { other.s_ = nullptr; }
+SharedState::Lock::Lock(Lock&& other) noexcept : s_(other.s_), recovered_(other.recovered_) {
+  other.s_ = nullptr;
+}
 
 SharedState::Lock::~Lock() {
   if (s_) pthread_mutex_unlock(&s_->mutex);

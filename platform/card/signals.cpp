@@ -99,7 +99,9 @@ Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed) 
     case SignalKind::pattern: {
       const double period = spec.periodMs ? spec.periodMs : 1;
       const double phase = 2.0 * M_PI * static_cast<double>(ms % static_cast<std::int64_t>(period)) / period;
-      auto at = [&](double shift) { return static_cast<std::int32_t>(std::lround(level * (0.5 - 0.5 * std::cos(phase + shift)))); };
+      auto at = [&](double shift) {
+        return static_cast<std::int32_t>(std::lround(level * (0.5 - 0.5 * std::cos(phase + shift))));
+      };
       return {at(0), at(M_PI / 2)};
     }
     case SignalKind::noise: {

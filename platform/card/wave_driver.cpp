@@ -123,8 +123,8 @@ class NuvrelWaveDriver : public winmm::WaveDriver {
       open_[key] = {id, info.direction, desc->callback, flags, desc->hWave, desc->instance};
       *user = key;
     }
-    winmm::DriverCallback(desc->callback, flags, desc->hWave, info.direction == Direction::out ? MM_WOM_OPEN : MM_WIM_OPEN,
-                   desc->instance, 0, 0);
+    winmm::DriverCallback(desc->callback, flags, desc->hWave,
+                          info.direction == Direction::out ? MM_WOM_OPEN : MM_WIM_OPEN, desc->instance, 0, 0);
     return MMSYSERR_NOERROR;
   }
 
@@ -139,7 +139,7 @@ class NuvrelWaveDriver : public winmm::WaveDriver {
     }
     control_->Close(open.id);
     winmm::DriverCallback(open.callback, open.flags, open.hWave,
-                   open.direction == Direction::out ? MM_WOM_CLOSE : MM_WIM_CLOSE, open.instance, 0, 0);
+                          open.direction == Direction::out ? MM_WOM_CLOSE : MM_WIM_CLOSE, open.instance, 0, 0);
     return MMSYSERR_NOERROR;
   }
 
@@ -158,6 +158,8 @@ bool IsControlFormat(const BYTE* format, std::size_t size) {
   return LoadLE16(format) == 1 /* PCM */ && LoadLE16(format + 16) == 4 && std::memcmp(format + 18, "CTRL", 4) == 0;
 }
 
-std::unique_ptr<winmm::WaveDriver> MakeWaveDriver() { return std::make_unique<NuvrelWaveDriver>(); }
+std::unique_ptr<winmm::WaveDriver> MakeWaveDriver() {
+  return std::make_unique<NuvrelWaveDriver>();
+}
 
 }  // namespace nuvrel::card

@@ -1,3 +1,5 @@
+#include "card/config_entry.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <random>
 
 #include "card/config_block.h"
-#include "card/config_entry.h"
 #include "card/config_store.h"
 #include "card/installation.h"
 #include "card/module.h"
@@ -174,15 +175,15 @@ TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndStillSetsAGoodFlag) {
     std::string tail;
     bool flagSet;
   } cases[] = {
-      {"getsettings $" + Hex8(data) + " #" + Hex8(flag), true},   // unknown verb
+      {"getsettings $" + Hex8(data) + " #" + Hex8(flag), true},          // unknown verb
       {"getconfig $" + Hex8(data).substr(1) + " #" + Hex8(flag), true},  // seven digits
-      {"getconfig " + Hex8(data) + " #" + Hex8(flag), true},      // no marker
-      {"getconfig $12G45678 #" + Hex8(flag), true},               // no hex digit
-      {"getconfig $" + Hex8(freed) + " #" + Hex8(flag), true},    // block released
-      {"getconfig $" + Hex8(small) + " #" + Hex8(flag), true},    // block too small
-      {"getstates $" + Hex8(small + 8) + " #" + Hex8(flag), true},  // runs past the block's end
-      {"getconfig $" + Hex8(data) + " #" + Hex8(freed), false},   // flag block missing
-      {"getconfig $" + Hex8(data), false},                        // flag part missing
+      {"getconfig " + Hex8(data) + " #" + Hex8(flag), true},             // no marker
+      {"getconfig $12G45678 #" + Hex8(flag), true},                      // no hex digit
+      {"getconfig $" + Hex8(freed) + " #" + Hex8(flag), true},           // block released
+      {"getconfig $" + Hex8(small) + " #" + Hex8(flag), true},           // block too small
+      {"getstates $" + Hex8(small + 8) + " #" + Hex8(flag), true},       // runs past the block's end
+      {"getconfig $" + Hex8(data) + " #" + Hex8(freed), false},          // flag block missing
+      {"getconfig $" + Hex8(data), false},                               // flag part missing
       {"getconfig $" + Hex8(data) + " #" + Hex8(flag) + " extra", true},
       {"", false},
   };

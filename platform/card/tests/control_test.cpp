@@ -1,10 +1,11 @@
+#include "card/control.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 
-#include "card/control.h"
 #include "card/records.h"
 #include "machine.h"
 #include "winbase/bytes.h"
@@ -225,10 +226,10 @@ TEST_F(ControlTest, HandlesBelongToTheirProcessAndGoWhenItEnds) {
 TEST_F(ControlTest, RoutesFollowTheCardsExclusionRules) {
   struct Case {
     const char* what;
-    int analog, digital;           // current sources of the analog and digital output
-    std::vector<DeviceRef> held;   // devices applications hold
-    int analogInHandles;           // control handles on the analog input
-    int output;                    // 0 analog, 1 digital
+    int analog, digital;          // current sources of the analog and digital output
+    std::vector<DeviceRef> held;  // devices applications hold
+    int analogInHandles;          // control handles on the analog input
+    int output;                   // 0 analog, 1 digital
     int wanted;
     bool accepted;
   } cases[] = {

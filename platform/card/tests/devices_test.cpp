@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "card/devices.h"
+
+#include <gtest/gtest.h>
 
 using namespace nuvrel::card;
 
@@ -69,10 +69,10 @@ TEST(Devices, NamesFollowTheTwoNamingRules) {
     int kind;
     const char* name;
   } cases[] = {
-      {0, Direction::out, kAnalog, "Zentam Analog Out"},   {1, Direction::out, kAnalog, "Zentam Analog Out II"},
+      {0, Direction::out, kAnalog, "Zentam Analog Out"},     {1, Direction::out, kAnalog, "Zentam Analog Out II"},
       {2, Direction::in, kDigital, "Zentam Digital In III"}, {3, Direction::out, kDigital, "Zentam Digital Out IV"},
-      {0, Direction::out, kAdat12, "Zentam ADAT Out 1-2"},  {0, Direction::in, kAdat78, "Zentam ADAT In 7-8"},
-      {1, Direction::out, kAdat12, "Zentam ADAT Out 9-10"}, {3, Direction::in, kAdat78, "Zentam ADAT In 31-32"},
+      {0, Direction::out, kAdat12, "Zentam ADAT Out 1-2"},   {0, Direction::in, kAdat78, "Zentam ADAT In 7-8"},
+      {1, Direction::out, kAdat12, "Zentam ADAT Out 9-10"},  {3, Direction::in, kAdat78, "Zentam ADAT In 31-32"},
   };
   for (const auto& c : cases) EXPECT_EQ(DeviceName(hw.cards[c.card], c.card, c.dir, c.kind), c.name);
 }

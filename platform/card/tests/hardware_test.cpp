@@ -1,8 +1,9 @@
+#include "card/hardware.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "card/hardware.h"
 #include "machine.h"
 #include "winbase/windir.h"
 
@@ -82,7 +83,9 @@ TEST(HardwareFile, MalformedFilesAreRefusedWithLineAndReason) {
       {"[Card1]\nMissing=in:adat9-10\n", "line 2: Missing lists devices"},
       {"[Card1]\nFaults=no-numeral,typo\n", "line 2: unknown fault \"typo\""},
       {"[Card1]\nNumberedAs=5\n", "line 2: NumberedAs must be an integer from 1 to 4"},
-      {"[Card1]\nName.out.analog=" "12345678901234567890123456789012\n", "line 2: Name.out.analog must have 1 to 31"},
+      {"[Card1]\nName.out.analog="
+       "12345678901234567890123456789012\n",
+       "line 2: Name.out.analog must have 1 to 31"},
       {"[Card1]\nName.sideways.analog=x\n", "line 2: a rewritten name is written Name.DIRECTION.KIND"},
       {"[Card1]\nComplete=yes\nMissing=out:analog\n", "Complete=yes but lists Missing"},
       {"[Card2]\n", "[Card1] is missing before [Card2]"},

@@ -1,9 +1,10 @@
+#include "card/installation.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "card/hardware.h"
-#include "card/installation.h"
 #include "card/reg_key.h"
 #include "machine.h"
 #include "profile/profile.h"

@@ -1,9 +1,10 @@
+#include "card/records.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "card/config_block.h"
-#include "card/records.h"
 
 using namespace nuvrel::card;
 

@@ -1,3 +1,5 @@
+#include "card/shared_state.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 
 #include <fstream>
 
-#include "card/shared_state.h"
 #include "machine.h"
 
 using namespace nuvrel::card;

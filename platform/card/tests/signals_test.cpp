@@ -1,3 +1,5 @@
+#include "card/signals.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <vector>
 
-#include "card/signals.h"
 #include "machine.h"
 
 using namespace nuvrel::card;
@@ -68,7 +69,7 @@ TEST(Signals, WavFilePlaysItsPerMillisecondPeaksInALoop) {
   EXPECT_EQ(SignalLevel(s, 0, 0), (Stereo{1000, 500}));
   EXPECT_EQ(SignalLevel(s, 1, 0), (Stereo{16000, 8000}));
   EXPECT_EQ(SignalLevel(s, 2, 0), (Stereo{32767, 16384}));  // clipped to the 16-bit scale
-  EXPECT_EQ(SignalLevel(s, 3, 0), (Stereo{1000, 500}));      // and again from the start
+  EXPECT_EQ(SignalLevel(s, 3, 0), (Stereo{1000, 500}));     // and again from the start
   s.level = 16384;
   EXPECT_EQ(SignalLevel(s, 1, 0).left, 8000);  // the level scales the file
 }

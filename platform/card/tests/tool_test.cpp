@@ -77,7 +77,8 @@ TEST_F(ToolTest, RunningCardCommandsChangeTheSharedCard) {
     std::vector<std::string> args;
     std::function<bool(const CardRuntime&)> holds;
   } cases[] = {
-      {{"cable", "1", "electrical", "96000"}, [](auto& c) { return c.cable == kConnectorElectrical && c.cableRate == 96000; }},
+      {{"cable", "1", "electrical", "96000"},
+       [](auto& c) { return c.cable == kConnectorElectrical && c.cableRate == 96000; }},
       {{"cable", "1", "none"}, [](auto& c) { return c.cable == kConnectorNone; }},
       {{"rate", "1", "48000"}, [](auto& c) { return c.cableRate == 48000; }},
       {{"connector", "1", "electrical"}, [](auto& c) { return c.inputSetup[1][0] == kConnectorElectrical; }},
@@ -111,8 +112,10 @@ TEST_F(ToolTest, ARouteTheCardCannotTakeIsRefusedLikeTheDriverRefusesIt) {
   ASSERT_EQ(Run({"route", "1", "digital", "program"}).exitCode, 0);
   r = Run({"--json", "route", "1", "analog", "adat"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("{\"ok\":false,\"error\":\"zentam-card route: route refused: an application plays on the analog output"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "{\"ok\":false,\"error\":\"zentam-card route: route refused: an application plays on the analog output"),
+      std::string::npos)
       << r.out;
 }
 

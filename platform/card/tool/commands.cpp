@@ -126,7 +126,8 @@ Direction DirectionArg(const std::string& text) {
 
 int KindArg(const std::string& text) {
   auto k = ParseKind(text);
-  if (!k) throw UsageError("the device must be analog, digital, adat1-2, adat3-4, adat5-6 or adat7-8, not \"" + text + "\"");
+  if (!k)
+    throw UsageError("the device must be analog, digital, adat1-2, adat3-4, adat5-6 or adat7-8, not \"" + text + "\"");
   return *k;
 }
 
@@ -212,12 +213,17 @@ void Show(Context& c, const Args& a) {
   const SharedCard& s = *lock;
   const int cards = hw ? static_cast<int>(hw->cards.size()) : 0;
   const std::string entryVerb(s.faults.verb, strnlen(s.faults.verb, sizeof s.faults.verb));
-  const char* entryMode = s.faults.mode == EntryFault::hang ? "hang" : s.faults.mode == EntryFault::crash ? "crash" : "normal";
+  const char* entryMode = s.faults.mode == EntryFault::hang    ? "hang"
+                          : s.faults.mode == EntryFault::crash ? "crash"
+                                                               : "normal";
 
   if (c.json) {
     JsonWriter& j = c.j;
     j.BeginObject().BeginObject("hardware").Field("file", HardwareFilePath());
-    if (hw) j.Field("usable", true); else j.Field("usable", false).Field("error", hwError);
+    if (hw)
+      j.Field("usable", true);
+    else
+      j.Field("usable", false).Field("error", hwError);
     j.EndObject();
     if (hw) {
       j.BeginArray("states");
@@ -228,7 +234,10 @@ void Show(Context& c, const Args& a) {
     for (int i = 0; i < cards; ++i) {
       const CardRuntime& r = s.cards[i];
       const CardDescription& d = hw->cards[i];
-      j.BeginObject().Field("card", i + 1).Field("devNode", static_cast<long long>(d.devNode)).Field("complete", d.Complete());
+      j.BeginObject()
+          .Field("card", i + 1)
+          .Field("devNode", static_cast<long long>(d.devNode))
+          .Field("complete", d.Complete());
       j.Field("faults", FaultText(d));
       j.BeginObject("analogOut")
           .Field("source", NameOr(kAnalogSources, r.outputSource[0][0]))
@@ -247,8 +256,11 @@ void Show(Context& c, const Args& a) {
             .Field("monitorTarget", NameOr(kTargets, r.inputSetup[in][1]))
             .Field("monitorWhen", NameOr(kWhen, r.inputSetup[in][2]))
             .EndObject();
-      j.BeginObject("cable").Field("connector", NameOr(kConnectors, r.cable)).Field("rate", static_cast<long long>(r.cableRate))
-          .Field("lockedRate", static_cast<long long>(DigitalInputRate(r))).EndObject();
+      j.BeginObject("cable")
+          .Field("connector", NameOr(kConnectors, r.cable))
+          .Field("rate", static_cast<long long>(r.cableRate))
+          .Field("lockedRate", static_cast<long long>(DigitalInputRate(r)))
+          .EndObject();
       j.BeginArray("held");
       for (int dir = 0; dir < 2; ++dir)
         for (int k = 0; k < kKindsPerCard; ++k)
@@ -265,12 +277,22 @@ void Show(Context& c, const Args& a) {
     j.EndArray().BeginArray("foreign");
     if (hw)
       for (const auto& f : hw->foreign)
-        j.BeginObject().Field("direction", DirectionName(f.direction)).Field("name", f.name)
-            .Field("manufacturer", static_cast<int>(f.manufacturer)).Field("product", static_cast<int>(f.product)).EndObject();
+        j.BeginObject()
+            .Field("direction", DirectionName(f.direction))
+            .Field("name", f.name)
+            .Field("manufacturer", static_cast<int>(f.manufacturer))
+            .Field("product", static_cast<int>(f.product))
+            .EndObject();
     j.EndArray();
-    j.BeginObject("entry").Field("mode", entryMode).Field("delayMs", static_cast<long long>(s.faults.delayMs))
-        .Field("verb", entryVerb).EndObject();
-    j.BeginObject("clock").Field("manual", s.manualClock != 0).Field("ms", static_cast<long long>(NowMs(s))).EndObject();
+    j.BeginObject("entry")
+        .Field("mode", entryMode)
+        .Field("delayMs", static_cast<long long>(s.faults.delayMs))
+        .Field("verb", entryVerb)
+        .EndObject();
+    j.BeginObject("clock")
+        .Field("manual", s.manualClock != 0)
+        .Field("ms", static_cast<long long>(NowMs(s)))
+        .EndObject();
     j.EndObject();
     return;
   }
@@ -304,7 +326,9 @@ void Show(Context& c, const Args& a) {
     std::string held;
     for (int dir = 0; dir < 2; ++dir)
       for (int k = 0; k < kKindsPerCard; ++k)
-        if (r.held[dir][k]) held += std::string(held.empty() ? "" : ", ") + DirectionName(static_cast<Direction>(dir)) + ":" + KindName(k);
+        if (r.held[dir][k])
+          held +=
+              std::string(held.empty() ? "" : ", ") + DirectionName(static_cast<Direction>(dir)) + ":" + KindName(k);
     o << "  held by applications: " << (held.empty() ? "none" : held) << "\n";
     o << "  control handles: analog in " << AnalogInCount(s, i) << "\n";
     for (int k = 0; k < kKindsPerCard; ++k)
@@ -332,9 +356,15 @@ void Devices(Context& c, const Args& a) {
     if (c.json) {
       c.j.BeginArray(dir == Direction::out ? "out" : "in");
       for (std::size_t i = 0; i < list.size(); ++i) {
-        c.j.BeginObject().Field("id", static_cast<int>(i)).Field("name", list[i].name)
-            .Field("manufacturer", static_cast<int>(list[i].manufacturer)).Field("product", static_cast<int>(list[i].product));
-        if (list[i].Foreign()) c.j.Null("card"); else c.j.Field("card", list[i].card + 1).Field("kind", KindName(list[i].kind));
+        c.j.BeginObject()
+            .Field("id", static_cast<int>(i))
+            .Field("name", list[i].name)
+            .Field("manufacturer", static_cast<int>(list[i].manufacturer))
+            .Field("product", static_cast<int>(list[i].product));
+        if (list[i].Foreign())
+          c.j.Null("card");
+        else
+          c.j.Field("card", list[i].card + 1).Field("kind", KindName(list[i].kind));
         c.j.EndObject();
       }
       c.j.EndArray();
@@ -342,7 +372,8 @@ void Devices(Context& c, const Args& a) {
       c.text << (dir == Direction::out ? "Wave out:" : "Wave in:") << "\n";
       for (std::size_t i = 0; i < list.size(); ++i)
         c.text << "  " << i << "  \"" << list[i].name << "\"  " << list[i].manufacturer << "/" << list[i].product
-               << (list[i].Foreign() ? "  foreign" : "  card " + std::to_string(list[i].card + 1) + " " + KindName(list[i].kind))
+               << (list[i].Foreign() ? "  foreign"
+                                     : "  card " + std::to_string(list[i].card + 1) + " " + KindName(list[i].kind))
                << "\n";
     }
   }
@@ -360,8 +391,12 @@ void Levels(Context& c, const Args& a) {
       for (int k = 0; k < kKindsPerCard; ++k) {
         Stereo l = DeviceLevel(*lock, card, dir, k, now);
         if (c.json)
-          c.j.BeginObject().Field("card", card + 1).Field("device", std::string(DirectionName(dir)) + ":" + KindName(k))
-              .Field("left", l.left).Field("right", l.right).EndObject();
+          c.j.BeginObject()
+              .Field("card", card + 1)
+              .Field("device", std::string(DirectionName(dir)) + ":" + KindName(k))
+              .Field("left", l.left)
+              .Field("right", l.right)
+              .EndObject();
         else
           c.text << "card " << card + 1 << " " << DirectionName(dir) << ":" << KindName(k) << "  " << l.left << " "
                  << l.right << "\n";
@@ -422,7 +457,8 @@ void States(Context& c, const Args& a) {
   }
   std::array<std::int32_t, 5> s{};
   for (std::size_t i = 0; i < a.size(); ++i)
-    s[i] = static_cast<std::int32_t>(Integer(a[i], INT32_MIN, INT32_MAX, i == 0 ? "the driver's state" : "a card's state"));
+    s[i] = static_cast<std::int32_t>(
+        Integer(a[i], INT32_MIN, INT32_MAX, i == 0 ? "the driver's state" : "a card's state"));
   EditHardware([&](HardwareDescription& hw) {
     // Values not given keep what the driver reports now.
     auto current = hw.States().states;
@@ -451,8 +487,9 @@ void AddCard(Context& c, const Args& a) {
   EditHardware([&](HardwareDescription& hw) {
     if (hw.cards.size() >= kMaxCards) throw Refused("the machine already has four cards");
     CardDescription d;
-    d.devNode = o.values.count("devnode") ? static_cast<DWORD>(Integer(o.values["devnode"], 0, 0xFFFFFFFFll, "--devnode"))
-                                          : DefaultDevNode(static_cast<int>(hw.cards.size()));
+    d.devNode = o.values.count("devnode")
+                    ? static_cast<DWORD>(Integer(o.values["devnode"], 0, 0xFFFFFFFFll, "--devnode"))
+                    : DefaultDevNode(static_cast<int>(hw.cards.size()));
     if (o.flags["incomplete"]) d.missing.push_back({Direction::in, kAdat78});
     hw.cards.push_back(d);
     added = static_cast<int>(hw.cards.size());
@@ -465,7 +502,8 @@ void RemoveCard(Context& c, const Args& a) {
   int removed = 0;
   EditHardware([&](HardwareDescription& hw) {
     if (hw.cards.empty()) throw Refused("the machine has no card to remove");
-    int card = a.empty() ? static_cast<int>(hw.cards.size()) - 1 : static_cast<int>(Integer(a[0], 1, kMaxCards, "the card number")) - 1;
+    int card = a.empty() ? static_cast<int>(hw.cards.size()) - 1
+                         : static_cast<int>(Integer(a[0], 1, kMaxCards, "the card number")) - 1;
     if (card >= static_cast<int>(hw.cards.size())) throw UsageError("card " + a[0] + " does not exist");
     hw.cards.erase(hw.cards.begin() + card);
     removed = card + 1;
@@ -504,7 +542,8 @@ void Fault(Context& c, const Args& a) {
       d.missing.clear();
       d.names.clear();
     } else {
-      throw UsageError("usage: zentam-card fault CARD no-numeral | adat-no-dash | numbered-as N | missing DIR:KIND | clear");
+      throw UsageError(
+          "usage: zentam-card fault CARD no-numeral | adat-no-dash | numbered-as N | missing DIR:KIND | clear");
     }
   });
   Done(c, "card " + a[0] + " faults: " + what);
@@ -526,8 +565,10 @@ void Rename(Context& c, const Args& a) {
 }
 
 void Foreign(Context& c, const Args& a) {
-  if (a.empty()) throw UsageError("usage: zentam-card foreign add DIR NAME [--manufacturer N] [--product N] "
-                                  "[--position first|last|after-cardN] | foreign remove N | foreign clear");
+  if (a.empty())
+    throw UsageError(
+        "usage: zentam-card foreign add DIR NAME [--manufacturer N] [--product N] "
+        "[--position first|last|after-cardN] | foreign remove N | foreign clear");
   if (a[0] == "add") {
     Options o = SplitOptions(Args(a.begin() + 1, a.end()), {"manufacturer", "product", "position"}, {});
     Need(o.positional, 2, 2, "foreign add DIR NAME [--manufacturer N] [--product N] [--position P]");
@@ -535,14 +576,19 @@ void Foreign(Context& c, const Args& a) {
     f.direction = DirectionArg(o.positional[0]);
     f.name = o.positional[1];
     if (f.name.empty() || f.name.size() > 31) throw UsageError("a device name has 1 to 31 characters");
-    if (o.values.count("manufacturer")) f.manufacturer = static_cast<WORD>(Integer(o.values["manufacturer"], 0, 0xFFFF, "--manufacturer"));
+    if (o.values.count("manufacturer"))
+      f.manufacturer = static_cast<WORD>(Integer(o.values["manufacturer"], 0, 0xFFFF, "--manufacturer"));
     if (o.values.count("product")) f.product = static_cast<WORD>(Integer(o.values["product"], 0, 0xFFFF, "--product"));
     if (o.values.count("position")) {
       std::string p = o.values["position"];
-      if (p == "first") f.after = kForeignFirst;
-      else if (p == "last") f.after = kForeignLast;
-      else if (p.size() == 11 && p.rfind("after-card", 0) == 0 && p[10] >= '1' && p[10] <= '4') f.after = p[10] - '1';
-      else throw UsageError("--position must be first, last or after-card1 to after-card4, not \"" + p + "\"");
+      if (p == "first")
+        f.after = kForeignFirst;
+      else if (p == "last")
+        f.after = kForeignLast;
+      else if (p.size() == 11 && p.rfind("after-card", 0) == 0 && p[10] >= '1' && p[10] <= '4')
+        f.after = p[10] - '1';
+      else
+        throw UsageError("--position must be first, last or after-card1 to after-card4, not \"" + p + "\"");
     }
     EditHardware([&](HardwareDescription& hw) { hw.foreign.push_back(f); });
     return Done(c, "foreign device added");
@@ -619,10 +665,10 @@ void Route(Context& c, const Args& a) {
 void Format(Context& c, const Args& a) {
   Need(a, 2, 2, "format CARD consumer|professional|professional+audio|0xNN");
   int card = CardArg(a[0]);
-  DWORD f = a[1] == "consumer" ? kDigFormatConsumer
-            : a[1] == "professional" ? kDigFormatProfessional
+  DWORD f = a[1] == "consumer"             ? kDigFormatConsumer
+            : a[1] == "professional"       ? kDigFormatProfessional
             : a[1] == "professional+audio" ? kDigFormatProfessional | kDigFormatAudio
-                                            : static_cast<DWORD>(Integer(a[1], 0, 0xFFFFFFFFll, "the format word"));
+                                           : static_cast<DWORD>(Integer(a[1], 0, 0xFFFFFFFFll, "the format word"));
   WithCard(card, [&](SharedCard&, CardRuntime& r) { r.digFormat = f; });
   Done(c, "digital format " + Hex8(f));
 }
@@ -691,14 +737,16 @@ void Entry(Context& c, const Args& a) {
   Need(o.positional, 0, 0, "entry --normal | [--delay MS] [--hang | --crash] [--verb VERB]");
   int modes = o.flags["hang"] + o.flags["crash"] + o.flags["normal"];
   if (modes > 1) throw UsageError("choose one of --normal, --hang and --crash");
-  if (modes == 0 && !o.values.count("delay")) throw UsageError("usage: zentam-card entry --normal | [--delay MS] [--hang | --crash] [--verb VERB]");
+  if (modes == 0 && !o.values.count("delay"))
+    throw UsageError("usage: zentam-card entry --normal | [--delay MS] [--hang | --crash] [--verb VERB]");
   std::string verb = o.values.count("verb") ? o.values["verb"] : "";
   const char* verbs[] = {"getstates", "reconfigurable", "getconfig", "setconfig", "setconfig_onthefly"};
   if (!verb.empty() && std::find(std::begin(verbs), std::end(verbs), verb) == std::end(verbs))
     throw UsageError("unknown verb \"" + verb + "\"");
   EntryFaults f{};
   if (!o.flags["normal"]) {
-    if (o.values.count("delay")) f.delayMs = static_cast<std::uint32_t>(Integer(o.values["delay"], 0, 3600000, "--delay"));
+    if (o.values.count("delay"))
+      f.delayMs = static_cast<std::uint32_t>(Integer(o.values["delay"], 0, 3600000, "--delay"));
     f.mode = o.flags["hang"] ? EntryFault::hang : o.flags["crash"] ? EntryFault::crash : EntryFault::none;
     std::memcpy(f.verb, verb.data(), verb.size());
   }
@@ -732,7 +780,11 @@ void RemoveQuery(Context& c, const Args& a) {
   auto payload = user::EncodeDevBroadcastDevnode({user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, devnode});
   int reached = user::BroadcastDeviceChange(DBT_DEVICEQUERYREMOVE, payload);
   if (c.json)
-    c.j.BeginObject().Field("ok", true).Field("devNode", static_cast<long long>(devnode)).Field("programs", reached).EndObject();
+    c.j.BeginObject()
+        .Field("ok", true)
+        .Field("devNode", static_cast<long long>(devnode))
+        .Field("programs", reached)
+        .EndObject();
   else
     c.text << "removal query for device node " << Hex8(devnode) << " sent to " << reached
            << (reached == 1 ? " program\n" : " programs\n");
@@ -764,7 +816,8 @@ const std::vector<Command>& Commands() {
       {"format", Format, "format CARD consumer|professional|professional+audio|0xNN"},
       {"monitor", Monitor, "monitor CARD analog|digital analog-out|digital-out never|record|punch"},
       {"connector", Connector, "connector CARD optical|electrical   the digital input's connector"},
-      {"hold", [](Context& c, const Args& a) { Hold(c, a, true); }, "hold CARD in|out KIND        an application plays or records"},
+      {"hold", [](Context& c, const Args& a) { Hold(c, a, true); },
+       "hold CARD in|out KIND        an application plays or records"},
       {"release", [](Context& c, const Args& a) { Hold(c, a, false); }, "release CARD in|out KIND"},
       {"signal", Signal, "signal CARD in|out KIND silence|pattern|noise|wav [FILE] [--level N] [--period MS]"},
       {"reset", Reset, "reset CARD                   the card's running state as it comes up"},

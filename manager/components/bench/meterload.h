@@ -32,27 +32,52 @@ inline std::vector<TLevelMeter*> AddMeters(vcl::TForm* form, int count) {
   return meters;
 }
 
+inline int Changes(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 class MeterLoad {
  public:
   explicit MeterLoad(std::vector<TLevelMeter*> meters) : meters_(std::move(meters)) {}
 
   // One simulated second: levels at every 100 ms, ticks at every 40 ms, in
-  // time order. `after_step` runs after each 20 ms step (a presentation
-  // paints there).
-  template <typename F>
-  void Second(F&& after_step) {
+  // time order. `after_round` runs after each round of levels or ticks (no
+  // segment switches twice within one), `after_step` after each 20 ms step
+  // (a presentation paints there).
+  template <typename R, typename S>
+  void Second(R&& after_round, S&& after_step) {
     for (int ms = 0; ms < 1000; ms += 20) {
       if (ms % 100 == 0) {
         for (std::size_t i = 0; i < meters_.size(); ++i) meters_[i]->SetLevel(NextLevel(i));
         ++round_;
+        after_round();
       }
-      if (ms % 40 == 0)
+      if (ms % 40 == 0) {
         for (TLevelMeter* m : meters_) m->WMMeterTick(tick_);
+        after_round();
+      }
       after_step();
     }
   }
   void Second() {
-    Second([] {});
+    Second([] {}, [] {});
+  }
+
+  // The segment state changes of one simulated second.
+  template <typename S>
+  int CountedSecond(S&& after_step) {
+    int changes = 0;
+    std::vector<bool> before = Snapshot();
+    Second(
+        [&] {
+          std::vector<bool> now = Snapshot();
+          changes += Changes(before, now);
+          before = std::move(now);
+        },
+        after_step);
+    return changes;
   }
 
   // Segments lit now, over all meters.
@@ -77,11 +102,5 @@ class MeterLoad {
   std::uint32_t seed_ = 12345;
   int round_ = 0;
 };
-
-inline int Changes(const std::vector<bool>& a, const std::vector<bool>& b) {
-  int n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-  return n;
-}
 
 }  // namespace nuvrel::components::bench

@@ -23,15 +23,7 @@ void BM_MetersModel(benchmark::State& state) {
   MeterLoad load(AddMeters(form, static_cast<int>(state.range(0))));
 
   // The state changes of one simulated second (the signal repeats exactly).
-  int changes = 0;
-  {
-    std::vector<bool> before = load.Snapshot();
-    load.Second([&] {
-      std::vector<bool> now = load.Snapshot();
-      changes += Changes(before, now);
-      before = std::move(now);
-    });
-  }
+  int changes = load.CountedSecond([] {});
 
   double cpu = 0;
   std::int64_t seconds = 0;

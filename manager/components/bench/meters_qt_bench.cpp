@@ -36,23 +36,14 @@ void BM_MetersQt(benchmark::State& state) {
 
   // One counted second: state changes against segment repaints.
   qt::ResetPaintCounts(form);
-  int changes = 0;
-  {
-    std::vector<bool> before = load.Snapshot();
-    load.Second([&] {
-      qt::ProcessPendingEvents();
-      std::vector<bool> now = load.Snapshot();
-      changes += Changes(before, now);
-      before = std::move(now);
-    });
-  }
+  int changes = load.CountedSecond([] { qt::ProcessPendingEvents(); });
   int paints = SegmentPaints(meters);
 
   double cpu = 0;
   std::int64_t seconds = 0;
   for (auto _ : state) {
     double start = ProcessSeconds();
-    load.Second([] { qt::ProcessPendingEvents(); });
+    load.Second([] {}, [] { qt::ProcessPendingEvents(); });
     cpu += ProcessSeconds() - start;
     ++seconds;
   }

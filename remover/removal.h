@@ -1,0 +1,62 @@
+// The removal steps, each on its own so that the window can report progress
+// between them. Steps raise ERemoveError for the failures the remover reports
+// itself; other failures (an INI file that cannot be written) escape as the
+// class library's exceptions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nuvrel::vcl {
+class TRegistry;
+}
+
+namespace nuvrel::remover {
+
+// The Windows system directory and the Windows directory as the platform
+// reports them, read in full whatever their length.
+std::string ReadSystemDirectory();
+std::string ReadWindowsDirectory();
+
+// Whether a system.ini section belongs to the driver: its name up to the
+// first blank is "Nuvrel", without regard to case.
+bool IsDriverSection(std::string_view section);
+
+// The key a MediaResources entry's "SoftwareKey" value names, as a path from
+// the root; empty when the value is empty or names anything but one driver's
+// key below the device class keys.
+std::string DriverSoftwareKey(std::string_view value);
+
+class Removal {
+ public:
+  // `systemDirectory`: read at program start; the private driver files step
+  // replaces it by the Windows directory, as the later steps need.
+  explicit Removal(std::string systemDirectory) : directory_(std::move(systemDirectory)) {}
+
+  // The card's keys, the autostart values, the ASIO keys and the wave
+  // driver's MediaResources entries. ERemoveError 1 names the key that
+  // could not be deleted.
+  void RemoveRegistryEntries();
+  // Erases the driver's sections of system.ini.
+  void UpdateSystemIni();
+  // Deletes the control panel entry of control.ini; a failure is ignored.
+  void UpdateControlIni();
+  // Files that may stay: failures are ignored.
+  void DeleteCommonDriverFiles();
+  // The private driver files and the mixer settings file; returns how many
+  // could not be deleted.
+  int DeletePrivateDriverFiles();
+  // The setup information files in inf\ and inf\other\ that mention the wave
+  // driver. ERemoveError 5 when one cannot be read or deleted.
+  void DeleteSetupInformationFiles();
+
+  const std::string& Directory() const { return directory_; }
+
+ private:
+  static void DeleteKeyIfPresent(vcl::TRegistry& registry, const std::string& key);
+  void DeleteMentioningFiles(std::string_view pattern);
+
+  std::string directory_;
+};
+
+}  // namespace nuvrel::remover

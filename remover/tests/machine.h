@@ -1,0 +1,65 @@
+// A fresh emulated machine for one test: its own Windows directory and
+// runtime directory, and helpers to lay down and look at what the remover
+// takes away.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "registry/registry.h"
+
+namespace nuvrel::remover::testing {
+
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Native paths.
+  const std::string& Root() const { return root_; }
+  const std::string& Windows() const { return windows_; }
+  const std::string& System() const { return system_; }
+  std::string InWindows(std::string_view relative) const { return windows_ + "/" + std::string(relative); }
+  std::string InSystem(std::string_view name) const { return system_ + "/" + std::string(name); }
+
+  // Files (native paths); Write creates the folders it needs.
+  static void Write(const std::string& path, std::string_view content);
+  static std::string Read(const std::string& path);
+  static bool Exists(const std::string& path);  // the entry itself (links not followed)
+  static void MakeReadOnly(const std::string& path);
+  static void Link(const std::string& target, const std::string& link);
+
+  // Registry: keys with an optional string value.
+  static void CreateKey(HKEY root, const std::string& key);
+  static void SetString(HKEY root, const std::string& key, const std::string& name, const std::string& value);
+  static bool KeyExists(HKEY root, const std::string& key);
+  static bool ValueExists(HKEY root, const std::string& key, const std::string& name);
+
+  // Everything an installation has, plus neighbours that must stay.
+  void LayDownInstallation() const;
+  // Paths (native) of every file of that installation the remover deletes.
+  std::vector<std::string> InstalledFiles() const;
+  // Keys (root, path) of that installation the remover deletes.
+  struct Key {
+    HKEY root;
+    std::string path;
+  };
+  static std::vector<Key> InstalledKeys();
+  // Neighbours laid down beside the installation, which stay.
+  std::vector<std::string> NeighbourFiles() const;
+  static std::vector<Key> NeighbourKeys();
+
+ private:
+  std::string root_;
+  std::string windows_;
+  std::string system_;
+  std::string previousWindir_;
+  std::string previousRuntime_;
+  bool hadWindir_ = false;
+  bool hadRuntime_ = false;
+};
+
+}  // namespace nuvrel::remover::testing

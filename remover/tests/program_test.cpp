@@ -1,0 +1,139 @@
+// The remover's run as a whole, in this process: the first question, the wave
+// driver check, the removal and the restart.
+#include "remover/program.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "files/module.h"
+#include "remover/tests/machine.h"
+#include "remover/tests/snapshot.h"
+#include "user/msgbox.h"
+#include "vcl/application.h"
+#include "remover/tests/session_trace.h"
+
+namespace nuvrel::remover {
+namespace {
+
+using testing::Machine;
+using testing::SessionTrace;
+using testing::Traced;
+
+const char* const kConfirm =
+    "This program will remove all Zentam software components from your computer.\r\nDo you want to proceed?";
+
+class RemoverProgramTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // The end of the session the restart asked for reaches this process's queue.
+    vcl::Application->ProcessMessages();
+  }
+  Machine machine;
+  user::testing::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(RemoverProgramTest, AnythingButYesToTheFirstQuestionLeavesTheMachineUntouched) {
+  for (bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted ? "answered No" : "default button");
+    machine.LayDownInstallation();
+    auto before = testing::Snapshot(machine.Windows());
+    if (scripted) boxes.Answer(IDNO);
+    std::size_t first = boxes.Boxes().size();
+
+    EXPECT_EQ(RunRemover(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), first + 1);
+    const auto& box = boxes.Boxes()[first];
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.text, kConfirm);
+    EXPECT_EQ(box.icon, MB_ICONSTOP);
+    EXPECT_EQ(box.buttons, MB_YESNO);
+    EXPECT_EQ(box.defaultButton, IDNO);
+    EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
+  }
+  EXPECT_EQ(vcl::Application->Title(), "Zentam Deinstallation");
+}
+
+// Another program has the wave driver loaded: its file cannot be deleted, and
+// the remover stops before anything else is removed.
+TEST_F(RemoverProgramTest, AWaveDriverHeldByARunningProgramStopsEverythingWithTheStillInUseMessage) {
+  machine.LayDownInstallation();
+  int loaded[2], release[2];
+  ASSERT_EQ(pipe(loaded), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    close(loaded[0]);
+    close(release[1]);
+    files::LoadedModule driver(machine.InSystem("Nuvrel.DRV"));
+    char c = driver.loaded() ? '1' : '0';
+    if (write(loaded[1], &c, 1) != 1) _exit(2);
+    while (read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(loaded[1]);
+  close(release[0]);
+  char state = 0;
+  ASSERT_EQ(read(loaded[0], &state, 1), 1);
+  ASSERT_EQ(state, '1');
+
+  auto before = testing::Snapshot(machine.Windows());
+  boxes.Answer(IDYES);
+  EXPECT_EQ(RunRemover(), 1);
+  close(release[1]);
+  close(loaded[0]);
+  int status = 0;
+  waitpid(holder, &status, 0);
+
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  const auto& box = boxes.Boxes()[1];
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text,
+            "Zentam Drivers are still in use. First please deactivate or remove all Zentam devices from the Device "
+            "Manager or start Windows in SAFE MODE.");
+  EXPECT_EQ(box.icon, MB_ICONERROR);
+  EXPECT_EQ(box.buttons, MB_OK);
+  EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
+}
+
+TEST_F(RemoverProgramTest, YesToBothQuestionsRemovesTheInstallationAndRestartsTheEmulatedSession) {
+  machine.LayDownInstallation();
+  SessionTrace trace;
+  boxes.Answer(IDYES);
+  boxes.Answer(IDYES);
+  EXPECT_EQ(RunRemover(), 0);
+
+  EXPECT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.UnscriptedCount(), 0);
+  EXPECT_FALSE(Machine::Exists(machine.InSystem("Nuvrel.DRV")));
+  for (const std::string& file : machine.InstalledFiles()) EXPECT_FALSE(Machine::Exists(file)) << file;
+  EXPECT_TRUE(Traced(trace.Lines(), "ExitWindowsEx flags=0x6"));
+}
+
+TEST_F(RemoverProgramTest, NoRestartWithoutYesToTheLastQuestionOrAfterAFailure) {
+  const struct {
+    const char* name;
+    bool failRegistry;
+    int status;
+  } cases[] = {{"No to the restart", false, 0}, {"registry key stays", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.LayDownInstallation();
+    Machine::Write(machine.InSystem("Nuvrel.DRV"), "driver");
+    if (c.failRegistry) registry::testing::FailDeletionOf(HKEY_LOCAL_MACHINE, "SOFTWARE\\ASIO\\ASIO Zentam");
+    SessionTrace trace;
+    boxes.Answer(IDYES);
+    boxes.Answer(c.failRegistry ? IDOK : IDNO);
+    EXPECT_EQ(RunRemover(), c.status);
+    EXPECT_EQ(boxes.ScriptLeft(), 0u);
+    EXPECT_FALSE(Traced(trace.Lines(), "ExitWindowsEx"));
+    registry::testing::ClearDeletionFailures();
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::remover

@@ -1,0 +1,109 @@
+// zentam-setup: laying down and checking an installation, in-process and as
+// the program, on a fresh emulated machine.
+#include "setup.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "remover/tests/machine.h"
+
+namespace nuvrel::setup {
+namespace {
+
+using remover::testing::Machine;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunSetup(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int status = Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+int CountLines(const std::string& text, const std::string& start) {
+  int n = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(start, 0) == 0) ++n;
+  return n;
+}
+
+class SetupTest : public ::testing::Test {
+ protected:
+  Machine machine;
+};
+
+TEST_F(SetupTest, CheckOnAnEmptyMachineFindsNothingAndSaysSoInItsStatus) {
+  Result check = RunSetup({"--check"});
+  EXPECT_EQ(check.status, kNothingPresent);
+  EXPECT_EQ(CountLines(check.out, "present"), 0);
+  EXPECT_GT(CountLines(check.out, "missing"), 10) << check.out;
+  EXPECT_NE(check.out.find("0 of "), std::string::npos) << check.out;
+}
+
+TEST_F(SetupTest, SetupLaysDownEveryItemTheCheckKnows) {
+  Result setup = RunSetup({});
+  ASSERT_EQ(setup.status, kOk) << setup.err;
+  EXPECT_EQ(CountLines(setup.out, "missing"), 0) << setup.out;
+
+  Result check = RunSetup({"--check"});
+  EXPECT_EQ(check.status, kOk);
+  EXPECT_EQ(CountLines(check.out, "missing"), 0) << check.out;
+  EXPECT_EQ(check.out, setup.out);
+  EXPECT_TRUE(Machine::Exists(machine.InSystem("Nuvrel.DRV")));
+}
+
+TEST_F(SetupTest, BadArgumentsAreNamedAndLayNothingDown) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"}, {"check"}, {"--check", "--keep-hardware"}, {"--keep-hardware", "extra"}};
+  for (const auto& args : cases) {
+    Result bad = RunSetup(args);
+    EXPECT_EQ(bad.status, kUsage) << args[0];
+    EXPECT_NE(bad.err.find("zentam-setup: "), std::string::npos);
+    EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(bad.out, "");
+  }
+  EXPECT_EQ(RunSetup({"--check"}).status, kNothingPresent);
+}
+
+TEST_F(SetupTest, KeepHardwareKeepsAUsableDriverDescription) {
+  ASSERT_EQ(RunSetup({}).status, kOk);
+  const std::string driver = Machine::Read(machine.InSystem("Nuvrel.DRV")) + "\n";
+  Machine::Write(machine.InSystem("Nuvrel.DRV"), driver);  // a harmless hand edit
+  ASSERT_EQ(RunSetup({"--keep-hardware"}).status, kOk);
+  EXPECT_EQ(Machine::Read(machine.InSystem("Nuvrel.DRV")), driver);
+  ASSERT_EQ(RunSetup({}).status, kOk);
+  EXPECT_NE(Machine::Read(machine.InSystem("Nuvrel.DRV")), driver);
+}
+
+// The program itself: the same report and the exit status a script reads.
+TEST_F(SetupTest, TheProgramReportsThroughItsExitStatus) {
+  const char* bin = std::getenv("NUVREL_BIN");
+  if (!bin) GTEST_SKIP() << "NUVREL_BIN is not set (run through ctest)";
+  auto run = [&](const std::string& args) {
+    std::string command = std::string(bin) + "/zentam-setup " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    int status = pclose(pipe);
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
+  };
+  EXPECT_EQ(run("--check").status, kNothingPresent);
+  EXPECT_EQ(run("").status, kOk);
+  Result check = run("--check");
+  EXPECT_EQ(check.status, kOk);
+  EXPECT_EQ(check.out, RunSetup({"--check"}).out);
+  EXPECT_EQ(run("--nonsense").status, kUsage);
+}
+
+}  // namespace
+}  // namespace nuvrel::setup

@@ -112,6 +112,11 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
+void TApplication::Done() {
+  DestroyComponents();
+  main_form_ = nullptr;
+}
+
 void TApplication::HandleException(TObject* sender) { HandleException(sender, std::current_exception()); }
 
 void TApplication::HandleException(TObject* sender, std::exception_ptr error) {

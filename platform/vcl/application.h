@@ -61,6 +61,10 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Program end: destroys the components the application owns (its forms,
+  // newest first, each running OnDestroy), as the framework does before the
+  // process ends. Call it before main returns.
+  void Done();
   void ResetTerminated() { terminated_ = false; }
 
   // Runs `call` on the user-interface thread when the loop reaches it (a

@@ -4,7 +4,7 @@
 
 namespace nuvrel::vcl {
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) {
+TButton::TButton(TComponent* owner) : TButtonControl(owner) {
   SetBoundsDirect(0, 0, 75, 25);
   SetTabStop(true);
 }
@@ -24,16 +24,15 @@ void TButton::SetCancel(bool value) {
 void TButton::Click() {
   if (!EventsEnabled()) return;
   if (TForm* form = ParentForm(); form && modal_result_ != mrNone) form->SetModalResult(modal_result_);
-  TWinControl::Click();
+  TButtonControl::Click();
 }
 
 bool TButton::KeyDown(WORD& key, TShiftState shift) {
-  if (TWinControl::KeyDown(key, shift)) return true;
-  if (key == VK_SPACE || key == VK_RETURN) {
-    Click();
-    return true;
-  }
-  return false;
+  if (TButtonControl::KeyDown(key, shift)) return true;
+  // Enter on a focused push button clicks that button.
+  if (key != VK_RETURN) return false;
+  Click();
+  return true;
 }
 
 }  // namespace nuvrel::vcl

@@ -3,14 +3,13 @@
 // button, Escape its Cancel button.
 #pragma once
 
-#include "vcl/wincontrol.h"
+#include "vcl/rangecontrol.h"
 
 namespace nuvrel::vcl {
 
-class TButton : public TWinControl {
+class TButton : public TButtonControl {
  public:
   explicit TButton(TComponent* owner);
-  bool TakesFocusOnClick() const override { return true; }
   bool Default() const { return default_; }
   void SetDefault(bool value);
   bool Cancel() const { return cancel_; }

@@ -2,7 +2,7 @@
 
 namespace nuvrel::vcl {
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {
   SetBoundsDirect(0, 0, 97, 17);
   SetTabStop(true);
 }
@@ -11,7 +11,7 @@ void TCheckBox::SetState(TCheckBoxState value) {
   if (value == state_) return;
   state_ = value;
   Changed(Property::Checked);
-  TWinControl::Click();
+  TButtonControl::Click();
 }
 
 void TCheckBox::SetAlignment(TLeftRight value) {
@@ -37,15 +37,6 @@ void TCheckBox::Toggle() {
 void TCheckBox::Click() {
   if (!EventsEnabled()) return;
   Toggle();
-}
-
-bool TCheckBox::KeyDown(WORD& key, TShiftState shift) {
-  if (TWinControl::KeyDown(key, shift)) return true;
-  if (key == VK_SPACE) {
-    Click();
-    return true;
-  }
-  return false;
 }
 
 }  // namespace nuvrel::vcl

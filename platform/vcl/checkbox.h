@@ -2,14 +2,13 @@
 // per change (never while loading). A user's click toggles the box.
 #pragma once
 
-#include "vcl/wincontrol.h"
+#include "vcl/rangecontrol.h"
 
 namespace nuvrel::vcl {
 
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent* owner);
-  bool TakesFocusOnClick() const override { return true; }
   bool Checked() const { return state_ == cbChecked; }
   void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return state_; }
@@ -24,7 +23,6 @@ class TCheckBox : public TWinControl {
   virtual void Toggle();
   // The user's click: toggles, and the change raises OnClick.
   void Click() override;
-  bool KeyDown(WORD& key, TShiftState shift) override;
 
  private:
   TCheckBoxState state_ = cbUnchecked;

@@ -236,7 +236,12 @@ void RegisterStandardClasses() {
       .Property("Spacing", &TSpeedButton::SetSpacing)
       .Property("NumGlyphs", &TSpeedButton::SetNumGlyphs)
       .Object("Glyph", Get<TSpeedButton, TPicture>(&TSpeedButton::Glyph));
-  RegisterClass<TButton, TWinControl>("TButton")
+  RegisterClass<TButtonControl, TWinControl>("TButtonControl");
+  RegisterClass<TRangeControl, TWinControl>("TRangeControl")
+      .Property("Min", &TRangeControl::SetMin)
+      .Property("Max", &TRangeControl::SetMax)
+      .Property("Position", &TRangeControl::SetPosition);
+  RegisterClass<TButton, TButtonControl>("TButton")
       .Property("Default", &TButton::SetDefault)
       .Property("Cancel", &TButton::SetCancel)
       .Custom("ModalResult",
@@ -244,12 +249,12 @@ void RegisterStandardClasses() {
                             {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo},
                             {"mrAll", mrAll}},
                            [](TPersistent& t, int v) { static_cast<TButton&>(t).SetModalResult(v); }));
-  RegisterClass<TCheckBox, TWinControl>("TCheckBox")
+  RegisterClass<TCheckBox, TButtonControl>("TCheckBox")
       .Property("AllowGrayed", &TCheckBox::SetAllowGrayed)
       .Property("Checked", &TCheckBox::SetChecked)
       .Property("State", &TCheckBox::SetState)
       .Property("Alignment", &TCheckBox::SetAlignment);
-  RegisterClass<TRadioButton, TWinControl>("TRadioButton")
+  RegisterClass<TRadioButton, TButtonControl>("TRadioButton")
       .Property("Checked", &TRadioButton::SetChecked)
       .Property("Alignment", &TRadioButton::SetAlignment);
   RegisterClass<TGroupBox, TCustomControl>("TGroupBox");
@@ -290,10 +295,7 @@ void RegisterStandardClasses() {
       .Ignored("TabWidth")
       .Event("OnChange", &TPageControl::OnChange)
       .Event("OnChanging", &TPageControl::OnChanging);
-  RegisterClass<TTrackBar, TWinControl>("TTrackBar")
-      .Property("Max", &TTrackBar::SetMax)
-      .Property("Min", &TTrackBar::SetMin)
-      .Property("Position", &TTrackBar::SetPosition)
+  RegisterClass<TTrackBar, TRangeControl>("TTrackBar")
       .Property("PageSize", &TTrackBar::SetPageSize)
       .Property("LineSize", &TTrackBar::SetLineSize)
       .Property("Frequency", &TTrackBar::SetFrequency)
@@ -303,10 +305,7 @@ void RegisterStandardClasses() {
       .Ignored("SelStart")
       .Ignored("SelEnd")
       .Event("OnChange", &TTrackBar::OnChange);
-  RegisterClass<TProgressBar, TWinControl>("TProgressBar")
-      .Property("Min", &TProgressBar::SetMin)
-      .Property("Max", &TProgressBar::SetMax)
-      .Property("Position", &TProgressBar::SetPosition)
+  RegisterClass<TProgressBar, TRangeControl>("TProgressBar")
       .Property("Step", &TProgressBar::SetStep)
       .Property("Orientation", &TProgressBar::SetOrientation)
       .Property("Smooth", &TProgressBar::SetSmooth);

@@ -37,7 +37,7 @@ void TForm::BeforeDestruction() {
     if (active_) Deactivate();
     if (View()) View()->FormChanged(this, FormEvent::Hidden);
   }
-  if (OnDestroy && created_) Application->Guard(this, [this] { OnDestroy(this); });
+  if (OnDestroy) Application->Guard(this, [this] { OnDestroy(this); });
   TWinControl::BeforeDestruction();
 }
 

@@ -2,7 +2,7 @@
 
 namespace nuvrel::vcl {
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 113, 17); }
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) { SetBoundsDirect(0, 0, 113, 17); }
 
 void TRadioButton::SetChecked(bool value) {
   if (value == checked_) return;
@@ -21,7 +21,7 @@ void TRadioButton::SetChecked(bool value) {
       other->Changed(Property::Checked);
     }
   }
-  TWinControl::Click();
+  TButtonControl::Click();
 }
 
 void TRadioButton::SetAlignment(TLeftRight value) {
@@ -33,15 +33,6 @@ void TRadioButton::SetAlignment(TLeftRight value) {
 void TRadioButton::Click() {
   if (!EventsEnabled()) return;
   SetChecked(true);
-}
-
-bool TRadioButton::KeyDown(WORD& key, TShiftState shift) {
-  if (TWinControl::KeyDown(key, shift)) return true;
-  if (key == VK_SPACE) {
-    Click();
-    return true;
-  }
-  return false;
 }
 
 }  // namespace nuvrel::vcl

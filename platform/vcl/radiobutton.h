@@ -4,21 +4,19 @@
 // a checked button does nothing.
 #pragma once
 
-#include "vcl/wincontrol.h"
+#include "vcl/rangecontrol.h"
 
 namespace nuvrel::vcl {
 
-class TRadioButton : public TWinControl {
+class TRadioButton : public TButtonControl {
  public:
   explicit TRadioButton(TComponent* owner);
-  bool TakesFocusOnClick() const override { return true; }
   bool Checked() const { return checked_; }
   virtual void SetChecked(bool value);
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight value);
 
   void Click() override;
-  bool KeyDown(WORD& key, TShiftState shift) override;
 
  private:
   bool checked_ = false;

@@ -9,7 +9,9 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
   glyph_.OnChange = [this](TObject*) { Changed(Property::Picture); };
 }
 
-void TSpeedButton::SetDown(bool value) {
+void TSpeedButton::SetDown(bool value) { ApplyDown(value); }
+
+void TSpeedButton::ApplyDown(bool value) {
   if (group_index_ == 0) value = false;
   if (value == down_) return;
   // The down button of a group that does not allow all up stays down.
@@ -94,7 +96,7 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   Changed(Property::Down);
   bool inside = x >= 0 && x < Width() && y >= 0 && y <= Height();
   if (!inside) return;
-  if (group_index_ != 0) SetDown(!down_);
+  if (group_index_ != 0) ApplyDown(!down_);
   Click();
 }
 

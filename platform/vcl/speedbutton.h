@@ -14,8 +14,9 @@ class TSpeedButton : public TGraphicControl {
   explicit TSpeedButton(TComponent* owner);
 
   bool Down() const { return down_; }
-  // Virtual so that descendants can hook the change (the bilingual speed
-  // button raises its own OnDown from here).
+  // Virtual so that descendants can hook assignments from code (the bilingual
+  // speed button raises its own OnDown from here). The button's own mouse
+  // handling changes the state without going through it.
   virtual void SetDown(bool value);
   int GroupIndex() const { return group_index_; }
   void SetGroupIndex(int value);
@@ -46,6 +47,7 @@ class TSpeedButton : public TGraphicControl {
   void Loaded() override;
 
  private:
+  void ApplyDown(bool value);
   void ReleaseOthers();
   bool down_ = false;
   int group_index_ = 0;

@@ -2,20 +2,14 @@
 // from code or by the user, raises OnChange (nothing when it stays the same).
 #pragma once
 
-#include "vcl/wincontrol.h"
+#include "vcl/rangecontrol.h"
 
 namespace nuvrel::vcl {
 
-class TTrackBar : public TWinControl {
+class TTrackBar : public TRangeControl {
  public:
   explicit TTrackBar(TComponent* owner);
   bool TakesFocusOnClick() const override { return true; }
-  int Min() const { return min_; }
-  void SetMin(int value);
-  int Max() const { return max_; }
-  void SetMax(int value);
-  int Position() const { return position_; }
-  void SetPosition(int value);
   int PageSize() const { return page_size_; }
   void SetPageSize(int value);
   int LineSize() const { return line_size_; }
@@ -36,13 +30,9 @@ class TTrackBar : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
-  void Loaded() override;
+  void PositionChanged() override;
 
  private:
-  void Clamp();
-  int min_ = 0;
-  int max_ = 10;
-  int position_ = 0;
   int page_size_ = 2;
   int line_size_ = 1;
   int frequency_ = 1;

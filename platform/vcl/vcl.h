@@ -22,6 +22,7 @@
 #include "vcl/presentation.h"
 #include "vcl/progressbar.h"
 #include "vcl/radiobutton.h"
+#include "vcl/rangecontrol.h"
 #include "vcl/scrollbox.h"
 #include "vcl/shape.h"
 #include "vcl/speedbutton.h"

@@ -153,6 +153,33 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
+// A descendant hooking assignments of Down, as the bilingual speed button does.
+class HookedSpeedButton : public TSpeedButton {
+ public:
+  using TSpeedButton::TSpeedButton;
+  void SetDown(bool value) override {
+    ++assignments;
+    TSpeedButton::SetDown(value);
+  }
+  int assignments = 0;
+};
+
+TEST_F(EventsTest, ASpeedButtonsOwnClickDoesNotGoThroughTheDownWriterOfDescendants) {
+  auto* a = Add<HookedSpeedButton>("a");
+  auto* b = Add<HookedSpeedButton>("b");
+  a->SetGroupIndex(1);
+  b->SetGroupIndex(1);
+  ui::Click(a);
+  ui::Click(b);
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down());
+  EXPECT_EQ(a->assignments + b->assignments, 0);
+  a->SetDown(true);
+  EXPECT_EQ(a->assignments, 1);
+  EXPECT_FALSE(b->Down());
+  EXPECT_EQ(Log(), "a.click b.click");
+}
+
 TEST_F(EventsTest, TrackBarRunsOnChangeForEachRealMoveAndKeepsWithinItsRange) {
   auto* bar = Add<TTrackBar>("tck");
   bar->SetMin(1);

@@ -398,6 +398,21 @@ TEST_F(FormTest, WindowTimerRunsOnTheManualClock) {
   EXPECT_EQ(ticks, 4) << "a freed timer stops";
 }
 
+TEST_F(FormTest, ProgramEndDestroysTheApplicationsFormsRunningOnDestroy) {
+  std::vector<std::string> destroyed;
+  TForm* first = nullptr;
+  TForm* second = nullptr;
+  Application->CreateForm(first);
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), first);
+  first->OnDestroy = [&](TObject*) { destroyed.push_back("first"); };
+  second->OnDestroy = [&](TObject*) { destroyed.push_back("second"); };
+  Application->Done();
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "first"}));
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_EQ(Screen->FormCount(), 0);
+}
+
 TEST_F(FormTest, OwnedFormsGoWithTheirOwnerAndReleaseFreesLater) {
   auto* owner = new TForm(nullptr);
   auto* owned = new TForm(owner);

@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "qt/convert.h"
+#include "qt/draw.h"
 #include "qt/input.h"
 #include "qt/kinds.h"
 #include "qt/registry.h"
@@ -102,7 +104,10 @@ class EditAdapter : public ControlAdapter {
   void ApplyStyle() {
     line_->setReadOnly(edit_->ReadOnly());
     line_->setMaxLength(edit_->MaxLength() > 0 ? edit_->MaxLength() : 32767);
-    line_->setFrame(edit_->BorderStyle() == vcl::bsSingle);
+    // The frame is drawn by the widget itself (paintEvent), inside these margins.
+    line_->setFrame(false);
+    int inset = edit_->BorderStyle() != vcl::bsSingle ? 0 : edit_->Ctl3D() ? 2 : 1;
+    line_->setContentsMargins(inset, inset, inset, inset);
     line_->setPalette(ModelPalette(edit_, line_->palette()));
     line_->setTextMargins(1, 0, 1, 0);
   }
@@ -124,6 +129,14 @@ bool EditWidget::event(QEvent* event) {
 void EditWidget::paintEvent(QPaintEvent* event) {
   adapter_->NotePaint();
   QLineEdit::paintEvent(event);
+  if (edit_->BorderStyle() != vcl::bsSingle) return;
+  // The classic two-ring sunken field (or a flat black ring without 3-D).
+  QPainter painter(this);
+  QRect r = rect();
+  if (edit_->Ctl3D())
+    SunkenEdge(painter, r);
+  else
+    FlatBorder(painter, r);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qt/convert.h"
+#include "qt/draw.h"
 #include "qt/kinds.h"
 #include "qt/registry.h"
 #include "vcl/interaction.h"
@@ -31,14 +32,15 @@ class PageControlAdapter : public ControlAdapter {
   // The tabs shown, in page order, with their rectangles.
   std::vector<Tab> Tabs() const {
     std::vector<Tab> tabs;
-    QFontMetrics metrics(Widget()->font());
+    QWidget* w = Widget();
     int tab_height = pages_->AlignRect().Top - 4;  // the row above the page frame
     int x = 2;
     for (int i = 0; i < pages_->PageCount(); ++i) {
       vcl::TTabSheet* sheet = pages_->Pages(i);
       if (!sheet->TabVisible()) continue;
-      QString text = DisplayText(sheet->Caption()).remove(QChar('&'));
-      int width = metrics.horizontalAdvance(text) + 12;
+      // The caption with six pixels on either side, as classic tabs have.
+      QString text = DisplayText(sheet->Caption());
+      int width = w->fontMetrics().size(Qt::TextShowMnemonic, text).width() + 12;
       tabs.push_back({i, QRect(x, 0, width, tab_height)});
       x += width;
     }
@@ -78,7 +80,20 @@ class PageControlAdapter : public ControlAdapter {
         if (LooksEnabled(pages_)) option.state |= QStyle::State_Enabled;
         if (selected) option.state |= QStyle::State_Selected;
         if (selected && pages_->Focused()) option.state |= QStyle::State_HasFocus;
-        w->style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, w);
+        // The style draws the tab; the caption is ours, centred in it.
+        QString text = option.text;
+        option.text.clear();
+        w->style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, w);
+        painter.setFont(w->font());
+        QRect text_rect = tabs[t].rect.adjusted(0, selected ? 1 : 3, 0, 0);
+        DrawCaption(painter, text_rect, text, Qt::AlignCenter, ToQColor(pages_->Font()->Color()),
+                    LooksEnabled(pages_));
+        if (selected && pages_->Focused()) {
+          QStyleOptionFocusRect focus;
+          focus.initFrom(w);
+          focus.rect = text_rect.adjusted(3, 2, -3, -2);
+          w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, w);
+        }
       }
   }
 

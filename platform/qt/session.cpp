@@ -22,6 +22,39 @@ namespace nuvrel::qt {
 namespace {
 Session::Impl* g_session = nullptr;
 
+// The user's input reaches the model inside the queue's wait, not as a
+// message: a message loop blocked in GetMessage (a modal form's) must still
+// look at its condition again after a click or a key, as it would after an
+// input message. Posted before the event is delivered, the null message
+// ends the wait once Qt has handled the event.
+class InputWaker : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Close:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        if (watched->isWidgetType()) WakeLoop();
+        break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+// The offscreen platform reports every window-manager request it cannot
+// carry out; those reports say nothing about the program.
+void FilterPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+  if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (previous) previous(type, context, message);
+}
+
 QPalette ClassicPalette() {
   QPalette p;
   auto set = [&](QPalette::ColorRole role, vcl::TColor color) { p.setColor(role, ToQColor(color)); };
@@ -66,6 +99,8 @@ Session::~Session() {
   user::SetMessageBoxPresenter(impl_->previous_message_boxes);
   user::SetQueueWaiter(impl_->previous_waiter);
   impl_->tray.reset();
+  if (impl_->input_waker) qApp->removeEventFilter(impl_->input_waker.get());
+  impl_->input_waker.reset();
   ControlAdapter::DropAllWidgets();
   g_session = nullptr;
   impl_->waiter.reset();
@@ -104,6 +139,17 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && vcl::Screen->ActiveForm()) vcl::ui::ActivateWindow(nullptr);
   });
+
+  impl->input_waker = std::make_unique<InputWaker>();
+  qApp->installEventFilter(impl->input_waker.get());
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    static bool filtering = false;
+    if (!filtering) {
+      filtering = true;
+      FilterPlatformNoise(QtDebugMsg, QMessageLogContext(), QStringLiteral("This plugin does not support"));
+      qInstallMessageHandler(FilterPlatformNoise);
+    }
+  }
 
   g_session = impl.get();
   vcl::SetPresentation(&impl->presentation);

@@ -29,6 +29,7 @@ struct Session::Impl {
   MenuPresenter menus;
   user::MenuPresenter* previous_menus = nullptr;
   std::unique_ptr<TrayPresenter> tray;
+  std::unique_ptr<QObject> input_waker;
   shell::TrayPresenter* previous_tray = nullptr;
 };
 

@@ -1,0 +1,217 @@
+// A form and its controls as Qt widgets: the user's input on the widgets
+// reaches the model, and the model's changes reach the widgets.
+#include <QTest>
+#include <functional>
+
+#include <QLineEdit>
+
+#include "qt/convert.h"
+#include "qt/form_adapter.h"
+#include "qt/tests/qt_fixture.h"
+
+namespace nuvrel::qt::testing {
+namespace {
+
+constexpr std::string_view kForm = R"(object frmTest: TForm
+  Left = 100
+  Top = 80
+  BorderStyle = bsSingle
+  Caption = 'Zentam'
+  ClientWidth = 240
+  ClientHeight = 160
+  Font.Name = 'Arial'
+  Font.Height = -11
+  object lbInfo: TLabel
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 13
+    Caption = 'Kontakt:'
+  end
+  object btnGo: TButton
+    Left = 8
+    Top = 120
+    Width = 75
+    Height = 25
+    Caption = '&Los'
+    Default = True
+    TabOrder = 2
+    OnClick = btnGoClick
+  end
+  object btnStop: TButton
+    Left = 90
+    Top = 120
+    Width = 75
+    Height = 25
+    Caption = 'Abbrechen'
+    Cancel = True
+    TabOrder = 3
+    OnClick = btnStopClick
+  end
+  object chkPeakMeter: TCheckBox
+    Left = 8
+    Top = 30
+    Width = 100
+    Height = 17
+    Caption = ' P&eak Meter'
+    TabOrder = 0
+    OnClick = chkPeakMeterClick
+  end
+  object edName: TEdit
+    Left = 8
+    Top = 56
+    Width = 121
+    Height = 21
+    TabOrder = 1
+    OnChange = edNameChange
+  end
+end
+)";
+
+class FormTest : public QtTest {
+ protected:
+  void Prepare(TextForm* form) override {
+    form->Bind<vcl::TNotifyEvent>("btnGoClick", [this](vcl::TObject*) { ++go; });
+    form->Bind<vcl::TNotifyEvent>("btnStopClick", [this](vcl::TObject*) { ++stop; });
+    form->Bind<vcl::TNotifyEvent>("chkPeakMeterClick", [this](vcl::TObject*) { ++peak; });
+    form->Bind<vcl::TNotifyEvent>("edNameChange", [this](vcl::TObject*) { ++changes; });
+  }
+  TextForm* Shown() {
+    TextForm* form = MakeForm(kForm);
+    ShowAndFlush(form);
+    return form;
+  }
+  int go = 0, stop = 0, peak = 0, changes = 0;
+};
+
+TEST_F(FormTest, AFormIsATopLevelWindowWithTheModelsClientSizePlaceAndCaption) {
+  TextForm* form = Shown();
+  QWidget* w = WidgetOf(form);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->size(), QSize(240, 160));
+  EXPECT_EQ(w->pos(), QPoint(100, 80));
+  EXPECT_EQ(w->windowTitle(), QString("Zentam"));
+  // A single border cannot be dragged: the window keeps its size.
+  EXPECT_EQ(w->minimumSize(), QSize(240, 160));
+  EXPECT_EQ(w->maximumSize(), QSize(240, 160));
+  auto* button = form->Get<vcl::TButton>("btnGo");
+  EXPECT_EQ(WidgetOf(button)->geometry(), QRect(8, 120, 75, 25));
+  EXPECT_EQ(WidgetOf(button)->parentWidget(), w);
+}
+
+TEST_F(FormTest, AClickOnTheWidgetRunsTheModelsHandler) {
+  TextForm* form = Shown();
+  QTest::mouseClick(WidgetOf(form->Get<vcl::TButton>("btnGo")), Qt::LeftButton);
+  EXPECT_EQ(go, 1);
+  EXPECT_EQ(stop, 0);
+  // A press that leaves the button before the release is no click.
+  QWidget* stop_widget = WidgetOf(form->Get<vcl::TButton>("btnStop"));
+  QTest::mousePress(stop_widget, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(stop_widget, Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_EQ(stop, 0);
+}
+
+TEST_F(FormTest, AClickOnACheckBoxTogglesTheModelAndTheBoxRepaints) {
+  TextForm* form = Shown();
+  auto* box = form->Get<vcl::TCheckBox>("chkPeakMeter");
+  ResetPaintCounts(form);
+  QTest::mouseClick(WidgetOf(box), Qt::LeftButton);
+  Flush();
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(peak, 1);
+  EXPECT_GE(PaintCount(box), 1);
+  EXPECT_EQ(PaintCount(form->Get<vcl::TButton>("btnGo")), 0);
+  // The model's change from code shows as well, without a click.
+  box->SetChecked(false);
+  EXPECT_EQ(peak, 2);
+  EXPECT_FALSE(box->Checked());
+}
+
+TEST_F(FormTest, ModelChangesReachTheWidgets) {
+  struct Case {
+    const char* what;
+    std::function<void(TextForm*)> change;
+    std::function<bool(TextForm*)> shown;
+  } cases[] = {
+      {"bounds", [](TextForm* f) { f->Get<vcl::TButton>("btnGo")->SetBounds(20, 100, 90, 30); },
+       [](TextForm* f) { return WidgetOf(f->Get<vcl::TButton>("btnGo"))->geometry() == QRect(20, 100, 90, 30); }},
+      {"hidden", [](TextForm* f) { f->Get<vcl::TLabel>("lbInfo")->Hide(); },
+       [](TextForm* f) { return !WidgetOf(f->Get<vcl::TLabel>("lbInfo"))->isVisible(); }},
+      {"form caption", [](TextForm* f) { f->SetCaption("Analog Input"); },
+       [](TextForm* f) { return WidgetOf(f)->windowTitle() == "Analog Input"; }},
+      {"client size", [](TextForm* f) { f->SetClientWidth(300); },
+       [](TextForm* f) { return WidgetOf(f)->width() == 300; }},
+      {"edit text", [](TextForm* f) { f->Get<vcl::TEdit>("edName")->SetText("abc"); },
+       [](TextForm* f) {
+         return static_cast<QLineEdit*>(WidgetOf(f->Get<vcl::TEdit>("edName")))->text() == "abc";
+       }},
+      {"form hidden", [](TextForm* f) { f->Hide(); }, [](TextForm* f) { return !WidgetOf(f)->isVisible(); }},
+  };
+  for (const Case& c : cases) {
+    TextForm* form = Shown();
+    c.change(form);
+    Flush();
+    EXPECT_TRUE(c.shown(form)) << c.what;
+    form->Free();
+  }
+}
+
+TEST_F(FormTest, KeysGoThroughTheModel) {
+  TextForm* form = Shown();
+  QWidget* w = WidgetOf(form);
+  auto* box = form->Get<vcl::TCheckBox>("chkPeakMeter");
+  auto* edit = form->Get<vcl::TEdit>("edName");
+  // The first control in tab order has the focus once the form is active.
+  ASSERT_EQ(form->ActiveControl(), box);
+  QTest::keyClick(w, Qt::Key_Space);
+  EXPECT_TRUE(box->Checked());
+  QTest::keyClick(WidgetOf(box), Qt::Key_Tab);
+  EXPECT_EQ(form->ActiveControl(), edit);
+  EXPECT_TRUE(WidgetOf(edit)->hasFocus() || QApplication::focusWidget() == WidgetOf(edit));
+  QTest::keyClick(WidgetOf(edit), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(form->ActiveControl(), box);
+  // Enter answers with the default button, Escape with the cancel button.
+  QTest::keyClick(WidgetOf(box), Qt::Key_Return);
+  QTest::keyClick(WidgetOf(box), Qt::Key_Escape);
+  EXPECT_EQ(go, 1);
+  EXPECT_EQ(stop, 1);
+  // Alt with a caption's mnemonic clicks that control.
+  QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(go, 2);
+  QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(peak, 2);
+}
+
+TEST_F(FormTest, TypingInAnEditChangesTheModelsText) {
+  TextForm* form = Shown();
+  auto* edit = form->Get<vcl::TEdit>("edName");
+  QWidget* line = WidgetOf(edit);
+  QTest::mouseClick(line, Qt::LeftButton);
+  EXPECT_EQ(form->ActiveControl(), edit);
+  QTest::keyClicks(line, "Karte");
+  EXPECT_EQ(edit->Text(), "Karte");
+  EXPECT_EQ(changes, 5);
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(edit->Text(), "Kart");
+  // A read-only edit keeps its text: the model refuses, the field follows it.
+  edit->SetReadOnly(true);
+  QTest::keyClicks(line, "x");
+  EXPECT_EQ(edit->Text(), "Kart");
+  EXPECT_EQ(static_cast<QLineEdit*>(line)->text(), "Kart");
+}
+
+TEST_F(FormTest, ADisabledFormRefusesInputButKeepsItsLook) {
+  TextForm* form = Shown();
+  auto* button = form->Get<vcl::TButton>("btnGo");
+  form->SetEnabled(false);
+  Flush();
+  QTest::mouseClick(WidgetOf(button), Qt::LeftButton);
+  EXPECT_EQ(go, 0);
+  EXPECT_TRUE(LooksEnabled(button));
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

@@ -1,0 +1,74 @@
+// Shared helpers of the Qt presentation tests: forms built from form data
+// text, the widget of a control, and a fixture that leaves nothing behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "qt/adapter.h"
+#include "qt/session.h"
+#include "vcl/vcl.h"
+#include "vcl/interaction.h"
+
+namespace nuvrel::qt::testing {
+
+class TextForm : public vcl::TForm {
+ public:
+  explicit TextForm(vcl::TComponent* owner = nullptr) : vcl::TForm(owner) {}
+  void Load(std::string_view text) { LoadFormText(text, "TTestForm"); }
+  template <typename E>
+  void Bind(const std::string& name, E handler) {
+    HandlerFunction<E>(name, std::move(handler));
+  }
+  template <typename T>
+  T* Get(std::string_view name) const {
+    return Find<T>(name);
+  }
+};
+
+inline QWidget* WidgetOf(const vcl::TControl* control) {
+  ControlAdapter* adapter = ControlAdapter::Of(control);
+  return adapter ? adapter->Widget() : nullptr;
+}
+
+// Lets Qt deliver what is pending (paints included).
+inline void Flush() {
+  ProcessPendingEvents();
+  ProcessPendingEvents();
+}
+
+class QtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl::Application->ResetTerminated();
+    vcl::Application->OnException = nullptr;
+    vcl::ui::ResetInput();
+  }
+  void TearDown() override {
+    vcl::Application->ProcessMessages();
+    while (vcl::Screen->FormCount() > 0) vcl::Screen->Forms(0)->Free();
+    Flush();
+    vcl::ui::ResetInput();
+  }
+
+  // A form from form data text, shown, with Qt's events handled.
+  TextForm* MakeForm(std::string_view text, vcl::TComponent* owner = nullptr) {
+    auto* form = new TextForm(owner);
+    Prepare(form);
+    form->Load(text);
+    return form;
+  }
+  // Handlers bound before Load go here.
+  virtual void Prepare(TextForm* /*form*/) {}
+
+  void ShowAndFlush(vcl::TForm* form) {
+    form->Show();
+    Flush();
+  }
+};
+
+}  // namespace nuvrel::qt::testing

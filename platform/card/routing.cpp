@@ -55,6 +55,15 @@ Stereo OutputLevel(const CardRuntime& c, int card, int kind, std::int64_t ms, in
     default:
       break;
   }
+  // An input monitored on this output is heard there while an application
+  // records from it (punch recordings are recordings too).
+  for (int input : {kAnalog, kDigital}) {
+    const std::uint8_t* setup = c.inputSetup[input];
+    if (setup[1] == kind + 1 && (setup[2] == 1 || setup[2] == 2) && c.held[0][input]) {
+      Stereo heard = InputLevel(c, card, input, ms);
+      level = {std::max(level.left, heard.left), std::max(level.right, heard.right)};
+    }
+  }
   const DWORD volume = c.volume[kind];
   const DWORD mute = c.mute[kind];
   return {Scale(level.left, LOWORD(volume), LOWORD(mute)), Scale(level.right, HIWORD(volume), HIWORD(mute))};

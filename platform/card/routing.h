@@ -35,7 +35,9 @@ struct Refusal {
 // refused while an application holds a device the route needs.
 std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, const OutputSource& wanted);
 
-// The level of a device during millisecond `ms`.
+// The level of a device during millisecond `ms`. An output carries its source
+// scaled by its volume, silent on a muted side, and an input monitored on it
+// while an application records from that input.
 Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms);
 // The largest level during the interval (from, to]; the level at `to` when the
 // interval is empty. At most the last five seconds are looked at.

@@ -391,3 +391,35 @@ TEST_F(ControlTest, DigitalInputReadsNothingWithoutLock) {
     EXPECT_EQ(read(), c.locked ? 16000 : 0) << c.cable << "/" << c.connector;
   }
 }
+
+TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
+  Change([](SharedCard& s) {
+    CardRuntime& c = s.cards[0];
+    c.playback[kDigital] = SignalSpec{SignalKind::silence, 0, 1, {}};
+    c.input[kAnalog] = Pattern(9000, 1000);
+  });
+  HandleId in = Open(Direction::in, 0, kAnalog);
+  HandleId dig = Open(Direction::out, 0, kDigital);
+  control_->Message(dig, WODM_STARTPEAK, 0);
+  auto fullPeriod = [&] {
+    Peak(dig, WODM_GETPEAK);
+    SetClock(Clock() + 1000);
+    return Peak(dig, WODM_GETPEAK).left;
+  };
+  struct Case {
+    std::uint8_t target, when;
+    bool recording;
+    std::int32_t heard;
+  } cases[] = {
+      {2, 1, true, 9000},  // on the digital output while recording
+      {2, 2, true, 9000},  // punch recording
+      {2, 1, false, 0},    // nobody records
+      {2, 0, true, 0},     // never
+      {1, 1, true, 0},     // monitored on the analog output instead
+  };
+  for (const auto& c : cases) {
+    control_->Message(in, WIDM_SETINPUTSETUP, InputSetup{0, c.target, c.when, 0}.Value());
+    Change([&](SharedCard& s) { s.cards[0].held[0][kAnalog] = c.recording; });
+    EXPECT_EQ(fullPeriod(), c.heard) << int(c.target) << "/" << int(c.when) << "/" << c.recording;
+  }
+}

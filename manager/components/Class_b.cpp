@@ -11,14 +11,18 @@ void TExtSpeedButton::SetHintGerman(const std::string& value) {
   SetHint(value);
 }
 
-void TExtSpeedButton::SetHintEnglish(const std::string& value) { hint_english_ = value; }
+void TExtSpeedButton::SetHintEnglish(const std::string& value) {
+  hint_english_ = value;
+}
 
 void TExtSpeedButton::SetCaptionGerman(const std::string& value) {
   caption_german_ = value;
   SetCaption(value);
 }
 
-void TExtSpeedButton::SetCaptionEnglish(const std::string& value) { caption_english_ = value; }
+void TExtSpeedButton::SetCaptionEnglish(const std::string& value) {
+  caption_english_ = value;
+}
 
 void TExtSpeedButton::SetDown(bool value) {
   bool was_down = Down();
@@ -53,18 +57,18 @@ void RegisterCaptions(const std::string& name) {
 void RegisterBilingualControls() {
   static std::once_flag once;
   std::call_once(once, [] {
-  RegisterCaptions<TExtLabel, vcl::TLabel>("TExtLabel");
-  RegisterCaptions<TExtButton, vcl::TButton>("TExtButton");
-  RegisterCaptions<TExtCheckBox, vcl::TCheckBox>("TExtCheckBox");
-  RegisterCaptions<TExtRadioButton, vcl::TRadioButton>("TExtRadioButton");
-  RegisterCaptions<TExtGroupBox, vcl::TGroupBox>("TExtGroupBox");
-  vcl::RegisterClass<TExtSpeedButton, vcl::TSpeedButton>("TExtSpeedButton")
-      .Event("OnDown", &TExtSpeedButton::OnDown)
-      .Property("HintEnglish", &TExtSpeedButton::SetHintEnglish)
-      .Property("HintGerman", &TExtSpeedButton::SetHintGerman)
-      .Property("CaptionEnglish", &TExtSpeedButton::SetCaptionEnglish)
-      .Property("CaptionGerman", &TExtSpeedButton::SetCaptionGerman)
-      .Property("Down", &TExtSpeedButton::SetDown);
+    RegisterCaptions<TExtLabel, vcl::TLabel>("TExtLabel");
+    RegisterCaptions<TExtButton, vcl::TButton>("TExtButton");
+    RegisterCaptions<TExtCheckBox, vcl::TCheckBox>("TExtCheckBox");
+    RegisterCaptions<TExtRadioButton, vcl::TRadioButton>("TExtRadioButton");
+    RegisterCaptions<TExtGroupBox, vcl::TGroupBox>("TExtGroupBox");
+    vcl::RegisterClass<TExtSpeedButton, vcl::TSpeedButton>("TExtSpeedButton")
+        .Event("OnDown", &TExtSpeedButton::OnDown)
+        .Property("HintEnglish", &TExtSpeedButton::SetHintEnglish)
+        .Property("HintGerman", &TExtSpeedButton::SetHintGerman)
+        .Property("CaptionEnglish", &TExtSpeedButton::SetCaptionEnglish)
+        .Property("CaptionGerman", &TExtSpeedButton::SetCaptionGerman)
+        .Property("Down", &TExtSpeedButton::SetDown);
   });
 }
 

@@ -21,7 +21,9 @@ void TBarGraph::SetLevelMax(int value) {
   bar_level_max_ = value;
 }
 
-int TBarGraph::GetLevelMax() const { return bar_level_max_; }
+int TBarGraph::GetLevelMax() const {
+  return bar_level_max_;
+}
 
 void TBarGraph::SetLumiHeight(int value) {
   if (value < 2) throw ERangeError("LumiHeight muss mindestens 2 sein");
@@ -81,7 +83,8 @@ void TBarGraph::LumisResize() {
     CreateLumis();
     SetOn(on_);
   } else {
-    for (int i = 0; i < count; ++i) lumis_[static_cast<std::size_t>(i)]->SetTop(Height() - lumi_height_ - 2 - i * pitch);
+    for (int i = 0; i < count; ++i)
+      lumis_[static_cast<std::size_t>(i)]->SetTop(Height() - lumi_height_ - 2 - i * pitch);
   }
   for (TLumi* lumi : lumis_) lumi->SetWidth(Width() - 3);
 }

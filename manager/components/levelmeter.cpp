@@ -30,7 +30,9 @@ TLevelMeter::TLevelMeter(TComponent* owner) : TBarGraph(owner) {
   SetMessageHandler(MeterTick, [this](TMessage& m) { WMMeterTick(m); });
 }
 
-TLevelMeter::~TLevelMeter() { StopTimer(); }
+TLevelMeter::~TLevelMeter() {
+  StopTimer();
+}
 
 void TLevelMeter::BeforeDestruction() {
   SetTimerEnable(false);
@@ -43,7 +45,9 @@ void TLevelMeter::SetLevelMax(int value) {
   level_divisor_ = value / 25.0;
 }
 
-int TLevelMeter::GetLevelMax() const { return raw_level_max_; }
+int TLevelMeter::GetLevelMax() const {
+  return raw_level_max_;
+}
 
 void TLevelMeter::CreateLumis() {
   TBarGraph::CreateLumis();
@@ -122,8 +126,8 @@ void TLevelMeter::SetTimerInterval(std::uint16_t value) {
 }
 
 void TLevelMeter::StartTimer() {
-  timer_id_ = timeSetEvent(timer_interval_, timer_interval_, PostMeterTick,
-                           reinterpret_cast<DWORD_PTR>(Handle()), TIME_PERIODIC);
+  timer_id_ = timeSetEvent(timer_interval_, timer_interval_, PostMeterTick, reinterpret_cast<DWORD_PTR>(Handle()),
+                           TIME_PERIODIC);
 }
 
 void TLevelMeter::StopTimer() {

@@ -40,7 +40,9 @@ TSlider::TSlider(TComponent* owner) : TCustomPanel(owner) {
   OnResize = [this](TObject*) { SliderResize(); };
 }
 
-void TSlider::RangeError() { throw ERangeError("Wert für Position liegt außerhalb von Min und Max"); }
+void TSlider::RangeError() {
+  throw ERangeError("Wert für Position liegt außerhalb von Min und Max");
+}
 
 double TSlider::PositionFraction() const {
   if (max_ == min_) return 0;
@@ -49,18 +51,26 @@ double TSlider::PositionFraction() const {
 
 // A MoveRestriction of more than half the groove leaves no travel; the knob
 // then rests in the middle of the groove instead of beyond its ends.
-void TSlider::UpdateTravel() { travel_ = std::max(0, Height() - 2 * move_restriction_); }
+void TSlider::UpdateTravel() {
+  travel_ = std::max(0, Height() - 2 * move_restriction_);
+}
 
-int TSlider::KnobLeft() const { return Left() + Width() / 2 - btn_width_ / 2; }
+int TSlider::KnobLeft() const {
+  return Left() + Width() / 2 - btn_width_ / 2;
+}
 
 int TSlider::KnobTop() const {
   int restriction = Height() - 2 * move_restriction_ >= 0 ? move_restriction_ : Height() / 2;
   return Top() + Height() - btn_height_ / 2 - offset_ - restriction;
 }
 
-void TSlider::MoveKnobVertically() { knob_->SetTop(KnobTop()); }
+void TSlider::MoveKnobVertically() {
+  knob_->SetTop(KnobTop());
+}
 
-void TSlider::MoveKnobHorizontally() { knob_->SetLeft(KnobLeft()); }
+void TSlider::MoveKnobHorizontally() {
+  knob_->SetLeft(KnobLeft());
+}
 
 void TSlider::SetPosition(int value) {
   if (value < min_ || value > max_) RangeError();

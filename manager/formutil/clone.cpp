@@ -226,7 +226,8 @@ void CloneComponents(TWinControl* source, TWinControl* destination, int dx, int 
     TControl* child = source->Controls(i);
     if (child->Name().empty()) continue;
     const CloneKind* kind = FindKind(child);
-    if (!kind) throw EComponentError("CloneComponents: Komponentenklasse von " + child->Name() + " nicht implementiert.");
+    if (!kind)
+      throw EComponentError("CloneComponents: Komponentenklasse von " + child->Name() + " nicht implementiert.");
     TControl* copy = kind->copy(child, owner);
     copy->SetLeft(child->Left() + dx);
     copy->SetTop(child->Top() + dy);
@@ -237,7 +238,8 @@ void CloneComponents(TWinControl* source, TWinControl* destination, int dx, int 
     if (!copy) continue;
     pending.push_back(copy);
     if (kind->container) {
-      if (auto* container = dynamic_cast<TWinControl*>(copy)) CloneComponents(static_cast<TWinControl*>(child), container, 0, 0, hook);
+      if (auto* container = dynamic_cast<TWinControl*>(copy))
+        CloneComponents(static_cast<TWinControl*>(child), container, 0, 0, hook);
     }
   }
   for (TControl* copy : pending) {

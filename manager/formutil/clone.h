@@ -20,7 +20,6 @@ using TCloneEvent = std::function<void(vcl::TControl*& Copy)>;
 // A named child of another kind raises EComponentError
 // "CloneComponents: Komponentenklasse von <Name> nicht implementiert."; the
 // copies made so far then stay owned by the form but are never inserted.
-void CloneComponents(vcl::TWinControl* source, vcl::TWinControl* destination, int dx, int dy,
-                     const TCloneEvent& hook);
+void CloneComponents(vcl::TWinControl* source, vcl::TWinControl* destination, int dx, int dy, const TCloneEvent& hook);
 
 }  // namespace nuvrel::formutil

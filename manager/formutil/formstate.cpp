@@ -38,7 +38,9 @@ T* As(TComponent* c) {
 // Tested in this order; a derived kind counts as its base.
 const StateKind kStateKinds[] = {
     {Is<TCheckBox>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteBool(s, c->Name(), As<TCheckBox>(c)->Checked()); },
+     [](TComponent* c, TIniFile& ini, const std::string& s) {
+       ini.WriteBool(s, c->Name(), As<TCheckBox>(c)->Checked());
+     },
      [](TComponent* c, TIniFile& ini, const std::string& s) {
        auto* box = As<TCheckBox>(c);
        box->SetChecked(ini.ReadBool(s, c->Name(), box->Checked()));
@@ -65,20 +67,26 @@ const StateKind kStateKinds[] = {
        if (TTabSheet* page = PageByIndex(pages, ini.ReadInteger(s, c->Name(), 0))) pages->SetActivePage(page);
      }},
     {Is<TSpeedButton>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteBool(s, c->Name(), As<TSpeedButton>(c)->Down()); },
+     [](TComponent* c, TIniFile& ini, const std::string& s) {
+       ini.WriteBool(s, c->Name(), As<TSpeedButton>(c)->Down());
+     },
      [](TComponent* c, TIniFile& ini, const std::string& s) {
        auto* button = As<TSpeedButton>(c);
        button->SetDown(ini.ReadBool(s, c->Name(), button->Down()));
        if (button->OnClick) button->OnClick(button);
      }},
     {Is<TSlider>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteInteger(s, c->Name(), As<TSlider>(c)->Position()); },
+     [](TComponent* c, TIniFile& ini, const std::string& s) {
+       ini.WriteInteger(s, c->Name(), As<TSlider>(c)->Position());
+     },
      [](TComponent* c, TIniFile& ini, const std::string& s) {
        auto* slider = As<TSlider>(c);
        slider->SetPosition(ini.ReadInteger(s, c->Name(), slider->Position()));
      }},
     {Is<TComboBox>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteInteger(s, c->Name(), As<TComboBox>(c)->ItemIndex()); },
+     [](TComponent* c, TIniFile& ini, const std::string& s) {
+       ini.WriteInteger(s, c->Name(), As<TComboBox>(c)->ItemIndex());
+     },
      [](TComponent* c, TIniFile& ini, const std::string& s) {
        auto* combo = As<TComboBox>(c);
        combo->SetItemIndex(ini.ReadInteger(s, c->Name(), combo->ItemIndex()));
@@ -109,8 +117,8 @@ int ActivePageIndex(TPageControl* pages) {
   Abort();
 }
 
-void SaveFormState(TForm* form, const std::string& file_name, const std::string& section_suffix,
-                   std::int32_t tag_mask, bool with_placement) {
+void SaveFormState(TForm* form, const std::string& file_name, const std::string& section_suffix, std::int32_t tag_mask,
+                   bool with_placement) {
   TIniFile ini(file_name);
   std::string section = form->Caption() + section_suffix;
   for (int i = 0; i < form->ComponentCount(); ++i) {

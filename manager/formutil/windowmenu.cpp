@@ -76,7 +76,9 @@ CommandRegistry& Registry() {
   return *registry;
 }
 
-std::string EntryText(const std::string& text) { return text.substr(0, kMaxEntryText); }
+std::string EntryText(const std::string& text) {
+  return text.substr(0, kMaxEntryText);
+}
 
 HMENU SystemMenuOf(const TControl* control) {
   TForm* form = control ? control->ParentForm() : nullptr;
@@ -84,7 +86,9 @@ HMENU SystemMenuOf(const TControl* control) {
   return GetSystemMenu(form->Handle(), FALSE);
 }
 
-UINT CheckFlag(bool checked) { return checked ? MF_CHECKED : MF_UNCHECKED; }
+UINT CheckFlag(bool checked) {
+  return checked ? MF_CHECKED : MF_UNCHECKED;
+}
 
 // Key Left * 65536 + Top as an unsigned 32-bit number. Repeated passes pick
 // the smallest key above the previous one (the first pass: above 0), so a
@@ -112,9 +116,13 @@ std::vector<TCheckBox*> OptionBoxesInOrder(TWinControl* panel) {
 
 }  // namespace
 
-UINT WindowMenuCommand(const TComponent* object) { return object ? Registry().Get(object) : 0; }
+UINT WindowMenuCommand(const TComponent* object) {
+  return object ? Registry().Get(object) : 0;
+}
 
-TComponent* WindowMenuObject(UINT command) { return Registry().Object(command); }
+TComponent* WindowMenuObject(UINT command) {
+  return Registry().Object(command);
+}
 
 HMENU BuildWindowMenu(TWinControl* panel, TComponent* about_box) {
   HMENU menu = SystemMenuOf(panel);

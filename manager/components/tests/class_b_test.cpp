@@ -1,9 +1,10 @@
 // Bilingual controls: the German text is shown, the English one only stored;
 // the speed button's OnDown comes when it goes down, after OnClick.
+#include "manager/components/Class_b.h"
+
 #include <string>
 #include <vector>
 
-#include "manager/components/Class_b.h"
 #include "manager/components/tests/testsupport.h"
 
 namespace nuvrel::components {
@@ -14,8 +15,8 @@ using testing::FreshWindows;
 
 template <typename T>
 class BilingualCaptionTest : public FreshWindows {};
-using CaptionClasses = ::testing::Types<TExtLabel, TExtButton, TExtCheckBox, TExtRadioButton, TExtGroupBox,
-                                        TExtSpeedButton>;
+using CaptionClasses =
+    ::testing::Types<TExtLabel, TExtButton, TExtCheckBox, TExtRadioButton, TExtGroupBox, TExtSpeedButton>;
 TYPED_TEST_SUITE(BilingualCaptionTest, CaptionClasses);
 
 TYPED_TEST(BilingualCaptionTest, EnglishIsStoredAndGermanIsShown) {
@@ -42,16 +43,18 @@ TEST_F(BilingualFormDataTest, ReadsPlainCaptionFirstThenBothTexts) {
   struct Case {
     const char* cls;
   };
-  for (const char* cls : {"TExtLabel", "TExtButton", "TExtCheckBox", "TExtRadioButton", "TExtGroupBox",
-                          "TExtSpeedButton"}) {
+  for (const char* cls :
+       {"TExtLabel", "TExtButton", "TExtCheckBox", "TExtRadioButton", "TExtGroupBox", "TExtSpeedButton"}) {
     SCOPED_TRACE(cls);
-    std::string text = std::string("object frm: TForm\n") +
-                       "  object both: " + cls + "\n"
+    std::string text = std::string("object frm: TForm\n") + "  object both: " + cls +
+                       "\n"
                        "    Caption = 'Plain'\n"
                        "    CaptionEnglish = '&Cancel'\n"
                        "    CaptionGerman = '&Abbruch'\n"
                        "  end\n"
-                       "  object plainOnly: " + cls + "\n"
+                       "  object plainOnly: " +
+                       cls +
+                       "\n"
                        "    Caption = 'Plain'\n"
                        "    CaptionEnglish = 'Card is Master'\n"
                        "  end\n"

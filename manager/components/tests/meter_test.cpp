@@ -115,8 +115,17 @@ TEST_F(MeterTest, LevelsLightSegmentsOnALogarithmicScale) {
     int level;
     int top;  // highest lit segment, -1: none
   };
-  for (Case c : {Case{0, -1}, {55, -1}, {56, 1}, {10704, 26}, {10705, 27}, {31383, 38}, {31384, 39}, {32767, 39},
-                 {32875, 39}, {32876, -1}, {40000, -1}}) {
+  for (Case c : {Case{0, -1},
+                 {55, -1},
+                 {56, 1},
+                 {10704, 26},
+                 {10705, 27},
+                 {31383, 38},
+                 {31384, 39},
+                 {32767, 39},
+                 {32875, 39},
+                 {32876, -1},
+                 {40000, -1}}) {
     SCOPED_TRACE(c.level);
     TLevelMeter* m = NewMeter();
     m->SetLevel(c.level);
@@ -216,8 +225,8 @@ TEST_F(MeterTest, ResizeRebuildsOnlyWhenTheColumnNoLongerFits) {
     int count;
   };
   // With 40 segments of pitch 4 the column is kept for heights 162..165.
-  for (Case c : {Case{165, false, 40}, {162, false, 40}, {166, true, 41}, {161, true, 40}, {160, true, 40},
-                 {100, true, 25}}) {
+  for (Case c :
+       {Case{165, false, 40}, {162, false, 40}, {166, true, 41}, {161, true, 40}, {160, true, 40}, {100, true, 25}}) {
     SCOPED_TRACE(c.height);
     TLevelMeter* m = NewMeter();
     m->Lumi(0)->SetTag(77);
@@ -334,6 +343,34 @@ TEST_F(MeterTest, PlainBarGraphMapsLinearlyAndNeverDarkens) {
   EXPECT_EQ(bar->Lumi(0)->ColorOn(), kLumiRed);
   bar->SetOn(true);  // the rebuild kept the top index: lit from there up
   EXPECT_EQ(Lit(bar), LitRange(20, 15, 19));
+}
+
+TEST_F(MeterTest, BarGraphAndSegmentsReadTheirPropertiesFromFormData) {
+  auto* form = MakeForm(
+      "object frm2: TForm\n"
+      "  object bar: TBarGraph\n"
+      "    Height = 100\n"
+      "    LumiHeight = 11\n"
+      "    LumiColor = clRed\n"
+      "    LevelMax = 1000\n"
+      "    _On = True\n"
+      "  end\n"
+      "  object led: TLumi\n"
+      "    ColorOn = clYellow\n"
+      "    ColorOff = clNavy\n"
+      "    _On = True\n"
+      "  end\n"
+      "end\n");
+  auto* bar = form->Get<TBarGraph>("bar");
+  ASSERT_EQ(bar->LumiCount(), 10);
+  EXPECT_EQ(bar->LevelMax(), 1000);
+  EXPECT_EQ(bar->Lumi(0)->ColorOn(), clRed);
+  EXPECT_TRUE(bar->On());
+  auto* led = form->Get<TLumi>("led");
+  EXPECT_TRUE(led->On());
+  EXPECT_EQ(led->Brush()->Color(), clYellow);
+  led->SetOn(false);
+  EXPECT_EQ(led->Brush()->Color(), clNavy);
 }
 
 TEST(LumiTest, FillFollowsTheStateOnly) {

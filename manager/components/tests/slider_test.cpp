@@ -1,9 +1,10 @@
 // The fader: knob placement, Position and its range, the bounds, dragging
 // with the mouse, and rounding halves to even.
+#include "manager/components/slider.h"
+
 #include <string>
 
 #include "manager/components/rounding.h"
-#include "manager/components/slider.h"
 #include "manager/components/tests/testsupport.h"
 #include "vcl/exceptions.h"
 
@@ -18,8 +19,19 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
     double x;
     int expected;
   };
-  for (Case c : {Case{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {70.5, 70}, {71.5, 72}, {-0.5, 0}, {-1.5, -2},
-                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}}) {
+  for (Case c : {Case{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {70.5, 70},
+                 {71.5, 72},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {-2.6, -3},
+                 {7.0, 7}}) {
     EXPECT_EQ(RoundHalfEven(c.x), c.expected) << c.x;
   }
 }
@@ -62,9 +74,7 @@ class SliderTest : public FreshWindows {
 
   // The mouse as a person moves it: pressed on the knob's anchor point, then
   // moved to places given in the panel's coordinates.
-  void Press(TSlider* s, int y_in_knob) {
-    ASSERT_TRUE(ui::MouseDown(s->Knob(), s->BtnWidth() / 2, y_in_knob));
-  }
+  void Press(TSlider* s, int y_in_knob) { ASSERT_TRUE(ui::MouseDown(s->Knob(), s->BtnWidth() / 2, y_in_knob)); }
   void MoveTo(TSlider* s, int panel_y) { ASSERT_TRUE(ui::MouseMove(panel_, s->Knob()->Left() + 3, panel_y)); }
   void Release(TSlider* s, int panel_y) { ASSERT_TRUE(ui::MouseUp(panel_, s->Knob()->Left() + 3, panel_y)); }
 
@@ -109,7 +119,10 @@ TEST_F(SliderTest, PositionPlacesTheKnobAlongItsTravel) {
     double fraction;
   };
   // Travel is 149 - 2 * 4 = 141; 141 * 0.5 = 70.5 rounds to the even 70.
-  for (Case c : {Case{0, 100, 0, 0, 0.0}, {0, 100, 100, 141, 1.0}, {0, 100, 50, 70, 0.5}, {-50, 50, 0, 70, 0.5},
+  for (Case c : {Case{0, 100, 0, 0, 0.0},
+                 {0, 100, 100, 141, 1.0},
+                 {0, 100, 50, 70, 0.5},
+                 {-50, 50, 0, 70, 0.5},
                  {0, 255, 70, 39, 70.0 / 255}}) {
     SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << " at " << c.position);
     TSlider* s = NewSlider();

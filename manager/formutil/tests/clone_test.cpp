@@ -1,12 +1,13 @@
 // Strip cloning: which children are copied and as what, what each copy takes
 // over, the offsets, the hook, the late insertion and the error for kinds the
 // copier does not know.
+#include "manager/formutil/clone.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 #include "manager/components/tests/testsupport.h"
-#include "manager/formutil/clone.h"
 #include "vcl/bevel.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
@@ -161,9 +162,9 @@ struct Expected {
   bool nested;
 };
 const Expected kExpected[] = {
-    {"lbCard", "TLabel", false},       {"bvSep", "TBevel", false},   {"btnAna", "TExtSpeedButton", false},
+    {"lbCard", "TLabel", false},       {"bvSep", "TBevel", false},    {"btnAna", "TExtSpeedButton", false},
     {"chkLink12", "TCheckBox", false}, {"Slider0", "TSlider", false}, {"mtrLeft", "TLevelMeter", false},
-    {"pnInner", "TPanel", false},      {"lbInner", "TLabel", true},  {"btnInner", "TButton", true},
+    {"pnInner", "TPanel", false},      {"lbInner", "TLabel", true},   {"btnInner", "TButton", true},
 };
 
 TEST_F(CloneTest, EachKindBecomesItsCopyClassAtTheOffsetWithTagAndSize) {
@@ -303,9 +304,9 @@ TEST_F(CloneTest, HookCanDropCopiesWithoutLeavingHoles) {
   // The label copy stays right behind the template's graphic children.
   std::vector<std::string> order;
   for (int i = 0; i < strip_->ControlCount(); ++i) order.push_back(strip_->Controls(i)->ClassName());
-  std::vector<std::string> expected = {"TExtLabel", "TBevel", "TExtSpeedButton", "TLabel", "TExtSpeedButton",
-                                       "TExtCheckBox", "TSlider", "TLevelMeter", "TPanel", "TCheckBox",
-                                       "TSlider", "TLevelMeter", "TPanel"};
+  std::vector<std::string> expected = {"TExtLabel",    "TBevel",      "TExtSpeedButton", "TLabel", "TExtSpeedButton",
+                                       "TExtCheckBox", "TSlider",     "TLevelMeter",     "TPanel", "TCheckBox",
+                                       "TSlider",      "TLevelMeter", "TPanel"};
   // The fader knobs are panels in the strip too.
   std::vector<std::string> without_knobs;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -326,8 +327,7 @@ TEST_F(CloneTest, CopyingTwiceNeverCopiesTheFirstCopies) {
   }
   int copies_in_strip = 0;
   for (int i = 0; i < strip_->ControlCount(); ++i)
-    if (strip_->Controls(i)->Name().empty() && !dynamic_cast<TSlider*>(strip_->Controls(i)->Owner()))
-      ++copies_in_strip;
+    if (strip_->Controls(i)->Name().empty() && !dynamic_cast<TSlider*>(strip_->Controls(i)->Owner())) ++copies_in_strip;
   EXPECT_EQ(copies_in_strip, 2 * 7) << "two strips of the seven direct children";
 }
 

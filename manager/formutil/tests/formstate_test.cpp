@@ -1,19 +1,23 @@
 // The window state file: which components take part, the key kinds and their
 // encodings, the placement keys, the message processing between restored
 // components, and the failure rules.
+#include "manager/formutil/formstate.h"
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "manager/components/tests/testsupport.h"
-#include "manager/formutil/formstate.h"
+#include "manager/formutil/clone.h"
 #include "profile/profile.h"
 #include "vcl/checkbox.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
 #include "vcl/exceptions.h"
 #include "vcl/inifile.h"
+#include "vcl/label.h"
 #include "vcl/pagecontrol.h"
 #include "vcl/panel.h"
 #include "vcl/speedbutton.h"
@@ -164,15 +168,24 @@ TEST_F(FormStateTest, WithoutAFileRestoreKeepsTheDesignAndCloseCreatesTheSection
   TIniFile ini(kStateFileName);
   EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Analog Input"}));
   EXPECT_EQ(ini.SectionKeys("Analog Input"),
-            (std::vector<std::string>{"pnChecks", "chkPeakMeter", "chkRouting", "edName", "pgc", "btnMode",
-                                      "Slider0", "boxRate", "Top", "Left", "Width", "Height", "Hints"}));
+            (std::vector<std::string>{"pnChecks", "chkPeakMeter", "chkRouting", "edName", "pgc", "btnMode", "Slider0",
+                                      "boxRate", "Top", "Left", "Width", "Height", "Hints"}));
   struct Case {
     const char* key;
     const char* value;
   };
-  for (Case c : {Case{"pnChecks", "1"}, {"chkPeakMeter", "1"}, {"edName", "Karte"}, {"pgc", "0"}, {"btnMode", "0"},
-                 {"Slider0", "10"}, {"boxRate", "0"}, {"Top", "80"}, {"Left", "100"}, {"Width", "320"},
-                 {"Height", "260"}, {"Hints", "1"}}) {
+  for (Case c : {Case{"pnChecks", "1"},
+                 {"chkPeakMeter", "1"},
+                 {"edName", "Karte"},
+                 {"pgc", "0"},
+                 {"btnMode", "0"},
+                 {"Slider0", "10"},
+                 {"boxRate", "0"},
+                 {"Top", "80"},
+                 {"Left", "100"},
+                 {"Width", "320"},
+                 {"Height", "260"},
+                 {"Hints", "1"}}) {
     EXPECT_EQ(Value(c.key), c.value) << c.key;
   }
 }
@@ -252,7 +265,7 @@ TEST_F(FormStateTest, OnlyNamedComponentsThatPassTheTagTestTakePart) {
   unnamed->SetParent(form_->Get<TPanel>("pnChecks"));
   Save(form_);
   EXPECT_EQ(Value("chkUntagged"), "<missing>");
-  EXPECT_EQ(IniText().find("=1\n=") , std::string::npos);
+  EXPECT_EQ(IniText().find("=1\n="), std::string::npos);
 
   // Mask 1 lets Tag 1 and Tag -1 pass; mask 0 lets every named one pass.
   struct Case {
@@ -272,6 +285,36 @@ TEST_F(FormStateTest, OnlyNamedComponentsThatPassTheTagTestTakePart) {
   WriteIni("[Analog Input]\nchkUntagged=1\n");
   Restore(form_);
   EXPECT_FALSE(form_->Get<TCheckBox>("chkUntagged")->Checked());
+}
+
+TEST_F(FormStateTest, CopiesNamedByTheCloneHookTakePartUnnamedOnesDoNot) {
+  // As the analog output window does for three cards: the copies of the link
+  // box are named after the card's output channels, everything else stays
+  // unnamed.
+  auto* strip = new TPanel(form_);
+  strip->SetParent(form_);
+  auto* link = new TCheckBox(form_);
+  link->SetName("chkLink12");
+  link->SetTag(-1);
+  link->SetParent(strip);
+  auto* label = new TLabel(form_);
+  label->SetName("lbOut");
+  label->SetParent(strip);
+  for (int card = 1; card <= 2; ++card) {
+    // The second call also copies the named first copy; only the copy of
+    // the template's own box gets a name.
+    CloneComponents(strip, strip, card * 135, 0, [card, link](TControl*& copy) {
+      if (dynamic_cast<TCheckBox*>(copy) && copy->Left() == link->Left() + card * 135)
+        copy->SetName("chkLink" + std::to_string(2 * card + 1) + std::to_string(2 * card + 2));
+    });
+  }
+  Save(form_);
+  EXPECT_EQ(Value("chkLink12"), "0");
+  EXPECT_EQ(Value("chkLink34"), "0");
+  EXPECT_EQ(Value("chkLink56"), "0");
+  std::vector<std::string> keys = TIniFile(kStateFileName).SectionKeys("Analog Input");
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string()), 0) << "no key for an unnamed copy";
+  EXPECT_EQ(keys.size(), 8u + 3u + 5u);
 }
 
 TEST_F(FormStateTest, SuffixNamesAnotherSection) {

@@ -1,12 +1,13 @@
 // Window menu extensions: the entries BuildWindowMenu appends and their
 // order, refreshing one entry, the command identifiers, staying on top, and
 // closing and freeing a window held in a variable.
+#include "manager/formutil/windowmenu.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "manager/components/tests/testsupport.h"
-#include "manager/formutil/windowmenu.h"
 #include "user/menus.h"
 #include "user/message_types.h"
 #include "user/window.h"
@@ -105,7 +106,10 @@ TEST_F(WindowMenuTest, AppendsOptionsByPlacePanelAndAboutAfterThePlatformEntries
   EXPECT_EQ(Added(), (std::vector<Entry>{Sep(),
                                          {" P&eak Meter", false, WindowMenuCommand(peak_)},
                                          {" &Monitoring", true, WindowMenuCommand(routing_)},
-                                         Sep(), PanelEntry(true), Sep(), AboutEntry()}));
+                                         Sep(),
+                                         PanelEntry(true),
+                                         Sep(),
+                                         AboutEntry()}));
 }
 
 TEST_F(WindowMenuTest, PanelWithoutCheckBoxesGivesTheFixedEntriesOnly) {
@@ -122,9 +126,9 @@ TEST_F(WindowMenuTest, CheckBoxesAreOrderedByLeftThenTopEachPlaceOnce) {
   };
   // Keys Left * 65536 + Top; 0, a place already taken and keys from
   // 2147483647 up are not listed.
-  const Box boxes[] = {{"b", 20, 5},     {"origin", 0, 0},       {"a", 8, 40},          {"twin", 20, 5},
-                       {"c", 0, 3},      {"far", 32768, 1},      {"negative", -5, 10},  {"above", 8, -3},
-                       {"edge", 32767, 65535}, {"last", 32767, 65534}};
+  const Box boxes[] = {
+      {"b", 20, 5},      {"origin", 0, 0},     {"a", 8, 40},     {"twin", 20, 5},        {"c", 0, 3},
+      {"far", 32768, 1}, {"negative", -5, 10}, {"above", 8, -3}, {"edge", 32767, 65535}, {"last", 32767, 65534}};
   routing_->Free();
   peak_->Free();
   for (const Box& b : boxes) {
@@ -159,12 +163,15 @@ TEST_F(WindowMenuTest, UpdateRefreshesOneEntryFromItsControl) {
   EXPECT_EQ(Added(), (std::vector<Entry>{Sep(),
                                          {" P&eak Meter", false, WindowMenuCommand(peak_)},
                                          {" Mo&nitoring aus", false, WindowMenuCommand(routing_)},
-                                         Sep(), PanelEntry(false), Sep(), AboutEntry()}));
+                                         Sep(),
+                                         PanelEntry(false),
+                                         Sep(),
+                                         AboutEntry()}));
 
   std::vector<Entry> before = Entries();
   UpdateWindowMenuEntry(nullptr);
   UpdateWindowMenuEntry(form_);  // neither a check box nor a panel
-  peak_->SetChecked(true);        // the menu does not follow by itself
+  peak_->SetChecked(true);       // the menu does not follow by itself
   EXPECT_EQ(Entries(), before);
   UpdateWindowMenuEntry(peak_);
   EXPECT_TRUE(Added()[1].checked);
@@ -222,11 +229,11 @@ TEST_F(WindowMenuTest, StayOnTopKeepsPlaceSizeAndActivation) {
 
 TEST_F(WindowMenuTest, CloseAndFreeFormClosesDestroysAndClears) {
   std::vector<std::string> log;
-  TestForm* window = MakeForm("object frmX: TForm\n  OnClose = FormClose\n  OnDestroy = FormDestroy\nend\n",
-                              [&](TestForm& f) {
-                                f.Bind<TCloseEvent>("FormClose", [&](TObject*, TCloseAction&) { log.push_back("close"); });
-                                f.Bind<TNotifyEvent>("FormDestroy", [&](TObject*) { log.push_back("destroy"); });
-                              });
+  TestForm* window =
+      MakeForm("object frmX: TForm\n  OnClose = FormClose\n  OnDestroy = FormDestroy\nend\n", [&](TestForm& f) {
+        f.Bind<TCloseEvent>("FormClose", [&](TObject*, TCloseAction&) { log.push_back("close"); });
+        f.Bind<TNotifyEvent>("FormDestroy", [&](TObject*) { log.push_back("destroy"); });
+      });
   Forget(window);
   window->Show();
   CloseAndFreeForm(window);

@@ -9,6 +9,10 @@
 #include "vcl/form.h"
 #include "vcl/interaction.h"
 #include "vcl/menu.h"
+#include "vcl/radiobutton.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace nuvrel::qt {
 
@@ -101,7 +105,27 @@ bool KeyPressed(vcl::TControl* control, const QKeyEvent* event) {
   }
   auto vk = VirtualKey(event);
   if (!vk) return false;
+  if (mods == Qt::NoModifier && MoveInRadioGroup(form, *vk)) return true;
   vcl::ui::KeyPress(form, *vk, ShiftState(event->modifiers()));
+  return true;
+}
+
+bool MoveInRadioGroup(vcl::TForm* form, WORD key) {
+  auto* current = dynamic_cast<vcl::TRadioButton*>(form->ActiveControl());
+  if (!current || !current->Parent()) return false;
+  int step = (key == vcl::VK_DOWN || key == vcl::VK_RIGHT) ? 1 : (key == vcl::VK_UP || key == vcl::VK_LEFT) ? -1 : 0;
+  if (step == 0) return false;
+  // The radio buttons of the same parent, in tab order, are one group.
+  std::vector<vcl::TRadioButton*> group;
+  for (vcl::TWinControl* c : current->Parent()->TabList())
+    if (auto* radio = dynamic_cast<vcl::TRadioButton*>(c); radio && vcl::ui::CanInteract(radio)) group.push_back(radio);
+  auto it = std::find(group.begin(), group.end(), current);
+  if (group.size() < 2 || it == group.end()) return false;
+  auto index = static_cast<std::ptrdiff_t>(it - group.begin());
+  auto count = static_cast<std::ptrdiff_t>(group.size());
+  vcl::TRadioButton* next = group[static_cast<std::size_t>((index + step + count) % count)];
+  // As in a dialog: the arrow moves the focus and checks the button it reaches.
+  vcl::ui::Click(next);
   return true;
 }
 

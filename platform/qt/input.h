@@ -32,6 +32,11 @@ void MouseMoved(vcl::TControl* control, const QMouseEvent* event, QPoint pos);
 // form's focused control. Returns whether the key was used.
 bool KeyPressed(vcl::TControl* control, const QKeyEvent* event);
 
+// Arrow keys on a focused radio button move to the next (or previous)
+// radio button of its parent and check it, as in a dialog; false when the
+// focused control is no radio button or the key no arrow.
+bool MoveInRadioGroup(vcl::TForm* form, WORD key);
+
 // The right click that the model did not take: the control's pop-up menu
 // (or a parent's), else the form's system menu where the control offers it.
 void ContextMenu(vcl::TControl* control, QPoint global);

@@ -93,7 +93,11 @@ int MessageBoxPresenter::Present(const user::MessageBoxRequest& request) {
   box.adjustSize();
   QRect area = owner ? owner->frameGeometry()
                      : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
-  if (area.isValid()) box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+  if (area.isValid()) {
+    QRect frame = box.frameGeometry();
+    frame.moveCenter(area.center());
+    box.move(frame.topLeft());
+  }
   if (ShownHook()) ShownHook()(&box);
   if (!RunLoopUntil([&] { return finished; })) return escape_id ? escape_id : request.defaultButton;
   auto it = ids.find(box.clickedButton());

@@ -1,0 +1,140 @@
+// The demo form driven through its widgets: drop-down lists, track bars,
+// radio groups, speed buttons, tabs and scroll bars all reach the model.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+
+#include "qt/tests/qt_fixture.h"
+#include "vcl/demo/demo_form.h"
+
+namespace nuvrel::qt::testing {
+namespace {
+
+class InputTest : public QtTest {
+ protected:
+  vcl::demo::TfrmDemo* Demo() {
+    auto* form = new vcl::demo::TfrmDemo(nullptr);
+    ShowAndFlush(form);
+    return form;
+  }
+  static bool Logged(const vcl::demo::TfrmDemo* form, const std::string& entry) {
+    return std::find(form->log.begin(), form->log.end(), entry) != form->log.end();
+  }
+};
+
+TEST_F(InputTest, APickInTheDropDownListReachesTheModel) {
+  auto* form = Demo();
+  auto* box = static_cast<QComboBox*>(WidgetOf(form->boxRate));
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(box->view()->isVisible());
+  EXPECT_EQ(form->ActiveControl(), form->boxRate);
+  QTest::keyClick(box->view(), Qt::Key_Down);
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_EQ(form->boxRate->ItemIndex(), 1);
+  EXPECT_EQ(form->lbStatus->Caption(), "Rate: 48000");
+  // Arrow keys on the closed list go through the model as well.
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(form->boxRate->ItemIndex(), 2);
+  EXPECT_EQ(box->currentIndex(), 2);
+  form->Free();
+}
+
+TEST_F(InputTest, TheTrackBarFollowsArrowKeysClicksAndDrags) {
+  auto* form = Demo();
+  QWidget* bar = WidgetOf(form->tckLevel);
+  // A click beside the thumb moves it one page towards the click.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+  EXPECT_EQ(form->tckLevel->Position(), 5);
+  EXPECT_EQ(form->ActiveControl(), form->tckLevel);
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(form->tckLevel->Position(), 6);
+  QTest::keyClick(bar, Qt::Key_Left);
+  QTest::keyClick(bar, Qt::Key_Left);
+  EXPECT_EQ(form->tckLevel->Position(), 4);
+  EXPECT_EQ(form->barLevel->Position(), 4);  // the demo's handler follows
+  // Dragging the thumb all the way to the right end.
+  QPoint thumb;
+  for (int x = 0; x < bar->width(); ++x) {
+    // The thumb is where the pixels differ from the channel's face colour.
+    QImage image = bar->grab().toImage();
+    if (QColor(image.pixel(x, 4)) != QColor(192, 192, 192)) {
+      thumb = QPoint(x + 3, 6);
+      break;
+    }
+  }
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+  QMouseEvent move(QEvent::MouseMove, QPointF(bar->width() + 40, 6), bar->mapToGlobal(QPointF(bar->width() + 40, 6)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 40, 6));
+  EXPECT_EQ(form->tckLevel->Position(), 10);
+  EXPECT_EQ(vcl::ui::CaptureControl(), nullptr);
+  form->Free();
+}
+
+TEST_F(InputTest, ArrowKeysMoveWithinARadioGroupAndCheck) {
+  auto* form = Demo();
+  QTest::mouseClick(WidgetOf(form->rbGreen), Qt::LeftButton);
+  ASSERT_EQ(form->ActiveControl(), form->rbGreen);
+  QTest::keyClick(WidgetOf(form->rbGreen), Qt::Key_Down);
+  EXPECT_TRUE(form->rbRed->Checked());
+  EXPECT_FALSE(form->rbGreen->Checked());
+  EXPECT_EQ(form->ActiveControl(), form->rbRed);
+  EXPECT_TRUE(Logged(form, "rbColourClick rbRed"));
+  QTest::keyClick(WidgetOf(form->rbRed), Qt::Key_Up);
+  EXPECT_TRUE(form->rbGreen->Checked());
+  form->Free();
+}
+
+TEST_F(InputTest, SpeedButtonsTabsAndScrollBarsReachTheModel) {
+  auto* form = Demo();
+  QTest::mouseClick(WidgetOf(form->sbTwo), Qt::LeftButton);
+  EXPECT_TRUE(form->sbTwo->Down());
+  EXPECT_FALSE(form->sbOne->Down());
+  EXPECT_EQ(form->lbStatus->Caption(), "Taste 2");
+  // The second tab, by a click on it.
+  QWidget* pages = WidgetOf(form->pages);
+  int tab_x = 2 + QFontMetrics(pages->font()).horizontalAdvance("Steuerelemente") + 12 + 10;
+  QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint(tab_x, 8));
+  EXPECT_EQ(form->pages->ActivePage(), form->tabStrips);
+  Flush();
+  EXPECT_TRUE(WidgetOf(form->sbxStrips)->isVisible());
+  EXPECT_FALSE(WidgetOf(form->chkLed)->isVisible());
+  // The scroll bar scrolls through the model, which moves the strips.
+  auto* strip = form->FindComponent("pnStrip1");
+  auto* strip_control = dynamic_cast<vcl::TControl*>(strip);
+  ASSERT_NE(strip_control, nullptr);
+  QScrollBar* scroll = nullptr;
+  for (QScrollBar* bar : WidgetOf(form->sbxStrips)->findChildren<QScrollBar*>())
+    if (bar->orientation() == Qt::Horizontal) scroll = bar;
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(scroll->isVisible());
+  scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  Flush();
+  int position = form->sbxStrips->HorzScrollBar()->Position();
+  EXPECT_GT(position, 0);
+  EXPECT_EQ(strip_control->Left(), -position);
+  EXPECT_EQ(WidgetOf(strip_control)->x(), -position);
+  EXPECT_EQ(scroll->value(), position);
+  form->Free();
+}
+
+TEST_F(InputTest, TheTabKeyWalksTheModelsTabOrderAndQtFocusFollows) {
+  auto* form = Demo();
+  std::vector<vcl::TWinControl*> seen;
+  for (int i = 0; i < 6; ++i) {
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : WidgetOf(form);
+    QTest::keyClick(focused, Qt::Key_Tab);
+    ASSERT_NE(form->ActiveControl(), nullptr);
+    seen.push_back(form->ActiveControl());
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(form->ActiveControl())) << form->ActiveControl()->Name();
+  }
+  // Every step reached another control.
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]);
+  form->Free();
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

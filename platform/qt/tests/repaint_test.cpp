@@ -1,0 +1,111 @@
+// Repaints follow the model's changes exactly: an LED segment (a shape)
+// whose colour changes repaints once and alone; nothing repaints when
+// nothing changed.
+#include <vector>
+
+#include "qt/tests/qt_fixture.h"
+
+namespace nuvrel::qt::testing {
+namespace {
+
+constexpr std::string_view kMeterForm = R"(object frmMeter: TForm
+  Caption = 'Analog Input'
+  ClientWidth = 120
+  ClientHeight = 200
+  object pnMeters: TPanel
+    Left = 8
+    Top = 8
+    Width = 53
+    Height = 185
+    BevelOuter = bvLowered
+    object lbLeft: TLabel
+      Left = 30
+      Top = 2
+      Width = 20
+      Height = 13
+      Caption = 'L'
+    end
+  end
+end
+)";
+
+class RepaintTest : public QtTest {
+ protected:
+  // A column of 40 segments of 5 pixels that overlap by one, as a level
+  // meter lays them out (bottom segment first).
+  void BuildColumn() {
+    form = MakeForm(kMeterForm);
+    auto* panel = form->Get<vcl::TPanel>("pnMeters");
+    bar = new vcl::TPanel(form);
+    bar->SetBounds(6, 6, 18, 163);
+    bar->SetBevelOuter(vcl::bvLowered);
+    bar->SetParent(panel);
+    int y = 163 - 5 - 2;
+    for (int i = 0; i < 40; ++i) {
+      auto* lumi = new vcl::TShape(form);
+      lumi->SetBounds(1, y, 15, 5);
+      lumi->Brush()->SetColor(vcl::clGray);
+      lumi->SetParent(bar);
+      segments.push_back(lumi);
+      y -= 4;
+    }
+    ShowAndFlush(form);
+    ResetPaintCounts();
+  }
+  std::vector<int> Counts() const {
+    std::vector<int> counts;
+    counts.push_back(PaintCount(form));
+    counts.push_back(PaintCount(form->Get<vcl::TPanel>("pnMeters")));
+    counts.push_back(PaintCount(form->Get<vcl::TLabel>("lbLeft")));
+    counts.push_back(PaintCount(bar));
+    for (auto* s : segments) counts.push_back(PaintCount(s));
+    return counts;
+  }
+
+  TextForm* form = nullptr;
+  vcl::TPanel* bar = nullptr;
+  std::vector<vcl::TShape*> segments;
+};
+
+TEST_F(RepaintTest, ASegmentsStateChangeRepaintsThatSegmentOnceAndNothingElse) {
+  BuildColumn();
+  for (int index : {0, 17, 38, 39}) {
+    ResetPaintCounts();
+    segments[index]->Brush()->SetColor(vcl::clLime);
+    Flush();
+    std::vector<int> expected(Counts().size(), 0);
+    expected[4 + index] = 1;
+    EXPECT_EQ(Counts(), expected) << "segment " << index;
+  }
+  // The same colour again is no change: nothing repaints.
+  ResetPaintCounts();
+  segments[17]->Brush()->SetColor(vcl::clLime);
+  Flush();
+  EXPECT_EQ(Counts(), std::vector<int>(Counts().size(), 0));
+}
+
+TEST_F(RepaintTest, TheNewColourIsWhatTheSegmentShows) {
+  BuildColumn();
+  segments[10]->Brush()->SetColor(vcl::clRed);
+  Flush();
+  QImage image = WidgetOf(form)->grab().toImage();
+  QPoint inside = WidgetOf(segments[10])->mapTo(WidgetOf(form), QPoint(7, 2));
+  QPoint outline = WidgetOf(segments[10])->mapTo(WidgetOf(form), QPoint(0, 2));
+  QPoint neighbour = WidgetOf(segments[11])->mapTo(WidgetOf(form), QPoint(7, 2));
+  EXPECT_EQ(QColor(image.pixel(inside)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(image.pixel(outline)), QColor(0, 0, 0));
+  EXPECT_EQ(QColor(image.pixel(neighbour)), QColor(128, 128, 128));
+}
+
+TEST_F(RepaintTest, ACaptionChangeRepaintsOnlyItsLabel) {
+  BuildColumn();
+  auto* label = form->Get<vcl::TLabel>("lbLeft");
+  label->SetCaption("R");
+  Flush();
+  std::vector<int> expected(Counts().size(), 0);
+  expected[2] = 1;
+  EXPECT_EQ(Counts(), expected);
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

@@ -3,6 +3,8 @@
 // of that, with a repeatable programme-like signal, for the benchmarks.
 #pragma once
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -12,24 +14,34 @@
 
 namespace nuvrel::components::bench {
 
-// A form with `count` meters configured as every window configures them,
-// in strips of eight.
+// A meter on `parent` as every window configures it: 40 segments, 1 red,
+// 12 orange, 40 ms ticks, a 3 s hold, no timer of its own.
+inline TLevelMeter* NewWindowMeter(vcl::TForm* parent, int left = 0, int top = 0) {
+  auto* m = new TLevelMeter(parent);
+  m->SetLeft(left);
+  m->SetTop(top);
+  m->SetHeight(163);
+  m->SetLumiHeight(5);
+  m->SetNumLumisRed(1);
+  m->SetNumLumisOrange(12);
+  m->SetTimerInterval(40);
+  m->SetLevelMaxHold(3000);
+  m->SetParent(parent);
+  return m;
+}
+
+// A form with `count` meters, 34 to a row.
 inline std::vector<TLevelMeter*> AddMeters(vcl::TForm* form, int count) {
   std::vector<TLevelMeter*> meters;
-  for (int i = 0; i < count; ++i) {
-    auto* m = new TLevelMeter(form);
-    m->SetLeft(8 + (i % 34) * 22);
-    m->SetTop(8 + (i / 34) * 170);
-    m->SetHeight(163);
-    m->SetLumiHeight(5);
-    m->SetNumLumisRed(1);
-    m->SetNumLumisOrange(12);
-    m->SetTimerInterval(40);
-    m->SetLevelMaxHold(3000);
-    m->SetParent(form);
-    meters.push_back(m);
-  }
+  for (int i = 0; i < count; ++i) meters.push_back(NewWindowMeter(form, 8 + (i % 34) * 22, 8 + (i / 34) * 170));
   return meters;
+}
+
+// CPU time of the whole process, in seconds.
+inline double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 inline int Changes(const std::vector<bool>& a, const std::vector<bool>& b) {

@@ -1,7 +1,6 @@
 // The cost of metering in the model alone: CPU time per simulated second as a
 // share of one core, and the segment state changes per second.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include "manager/components/audioctl32.h"
 #include "manager/components/bench/meterload.h"
@@ -9,12 +8,6 @@
 
 namespace nuvrel::components::bench {
 namespace {
-
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_MetersModel(benchmark::State& state) {
   auto* form = new vcl::TForm(vcl::Application);

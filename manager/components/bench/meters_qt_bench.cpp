@@ -3,7 +3,6 @@
 // repaints of segments per segment state change.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include "manager/components/audioctl32.h"
 #include "manager/components/bench/meterload.h"
@@ -12,12 +11,6 @@
 
 namespace nuvrel::components::bench {
 namespace {
-
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 int SegmentPaints(const std::vector<TLevelMeter*>& meters) {
   int n = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "manager/components/audioctl32.h"
+#include "manager/components/bench/meterload.h"
 #include "manager/components/tests/testsupport.h"
 #include "vcl/exceptions.h"
 #include "vcl/presentation.h"
@@ -60,17 +61,7 @@ class MeterTest : public FreshWindows {
     form_->Show();
   }
   // A fresh meter with the same settings, made at run time.
-  TLevelMeter* NewMeter() {
-    auto* m = new TLevelMeter(form_);
-    m->SetHeight(163);
-    m->SetLumiHeight(5);
-    m->SetNumLumisRed(1);
-    m->SetNumLumisOrange(12);
-    m->SetTimerInterval(40);
-    m->SetLevelMaxHold(3000);
-    m->SetParent(form_);
-    return m;
-  }
+  TLevelMeter* NewMeter() { return bench::NewWindowMeter(form_); }
   void Tick(TLevelMeter* m, int times = 1) {
     for (int i = 0; i < times; ++i) EXPECT_EQ(m->Perform(MeterTick, 0, 0), 1);
   }

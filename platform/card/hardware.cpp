@@ -40,7 +40,9 @@ std::vector<std::string> SplitList(std::string_view value) {
   return items;
 }
 
-std::optional<long long> ParseInteger(std::string_view s) {
+}  // namespace
+
+std::optional<long long> ParseNumber(std::string_view s) {
   s = TrimBlanks(s);
   bool negative = false;
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -59,8 +61,10 @@ std::optional<long long> ParseInteger(std::string_view s) {
   return negative ? -v : v;
 }
 
+namespace {
+
 long long IntegerIn(int line, std::string_view key, std::string_view value, long long lo, long long hi) {
-  auto v = ParseInteger(value);
+  auto v = ParseNumber(value);
   if (!v || *v < lo || *v > hi)
     Fail(line, std::string(key) + " must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
                    ", not \"" + std::string(value) + "\"");
@@ -94,13 +98,17 @@ std::string PositionText(int after) {
   return "after-card" + std::to_string(after + 1);
 }
 
-std::optional<int> ParsePosition(std::string_view text) {
+}  // namespace
+
+std::optional<int> ParseForeignPosition(std::string_view text) {
   std::string t = Lower(TrimBlanks(text));
   if (t == "first") return kForeignFirst;
   if (t == "last") return kForeignLast;
   if (t.rfind("after-card", 0) == 0 && t.size() == 11 && t[10] >= '1' && t[10] <= '4') return t[10] - '1';
   return std::nullopt;
 }
+
+namespace {
 
 char Hex(unsigned v) {
   return "0123456789ABCDEF"[v & 0xF];
@@ -176,9 +184,9 @@ HardwareDescription ParseHardware(std::string_view text) {
         section = SectionKind::card;
         index = name[4] - '1';
         cards[index];
-      } else if (name.rfind("foreign", 0) == 0 && ParseInteger(name.substr(7)) && *ParseInteger(name.substr(7)) >= 1) {
+      } else if (name.rfind("foreign", 0) == 0 && ParseNumber(name.substr(7)) && *ParseNumber(name.substr(7)) >= 1) {
         section = SectionKind::foreign;
-        index = static_cast<int>(*ParseInteger(name.substr(7)));
+        index = static_cast<int>(*ParseNumber(name.substr(7)));
         foreign[index];
         foreignLine[index] = lineNo;
       } else {
@@ -262,7 +270,7 @@ HardwareDescription ParseHardware(std::string_view text) {
       } else if (key == "product") {
         dev.product = static_cast<WORD>(IntegerIn(lineNo, "Product", value, 0, 0xFFFF));
       } else if (key == "position") {
-        auto p = ParsePosition(value);
+        auto p = ParseForeignPosition(value);
         if (!p)
           Fail(lineNo,
                "Position must be first, last or after-card1 to after-card4, not \"" + std::string(value) + "\"");

@@ -61,6 +61,11 @@ class HardwareFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A decimal or 0x-hexadecimal integer with an optional sign, as the file and the tool write numbers.
+std::optional<long long> ParseNumber(std::string_view text);
+// "first", "last", "after-card1" to "after-card4".
+std::optional<int> ParseForeignPosition(std::string_view text);
+
 // One ready card with device node `DefaultDevNode(0)`.
 HardwareDescription DefaultHardware();
 DWORD DefaultDevNode(int card);

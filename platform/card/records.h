@@ -11,6 +11,15 @@
 
 namespace nuvrel::card {
 
+// The four byte fields of a 32-bit record value, lowest byte first.
+constexpr std::uint8_t ByteOf(DWORD v, int i) {
+  return static_cast<std::uint8_t>(v >> (8 * i));
+}
+constexpr DWORD PackBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+  return static_cast<DWORD>(b0) | (static_cast<DWORD>(b1) << 8) | (static_cast<DWORD>(b2) << 16) |
+         (static_cast<DWORD>(b3) << 24);
+}
+
 // OutputSource (4 bytes): Source, AdatLeft, AdatRight, AnalogInCount.
 struct OutputSource {
   std::uint8_t source = 0;
@@ -19,14 +28,8 @@ struct OutputSource {
   std::uint8_t analogInCount = 0;
 
   static constexpr std::size_t kSize = 4;
-  static OutputSource FromValue(DWORD v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
-  }
-  DWORD Value() const {
-    return static_cast<DWORD>(source) | (static_cast<DWORD>(adatLeft) << 8) | (static_cast<DWORD>(adatRight) << 16) |
-           (static_cast<DWORD>(analogInCount) << 24);
-  }
+  static OutputSource FromValue(DWORD v) { return {ByteOf(v, 0), ByteOf(v, 1), ByteOf(v, 2), ByteOf(v, 3)}; }
+  DWORD Value() const { return PackBytes(source, adatLeft, adatRight, analogInCount); }
 };
 
 // InputSetup (4 bytes): Connector, MonitorTarget, MonitorWhen, reserved.
@@ -37,14 +40,8 @@ struct InputSetup {
   std::uint8_t reserved = 0;
 
   static constexpr std::size_t kSize = 4;
-  static InputSetup FromValue(DWORD v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
-  }
-  DWORD Value() const {
-    return static_cast<DWORD>(connector) | (static_cast<DWORD>(monitorTarget) << 8) |
-           (static_cast<DWORD>(monitorWhen) << 16) | (static_cast<DWORD>(reserved) << 24);
-  }
+  static InputSetup FromValue(DWORD v) { return {ByteOf(v, 0), ByteOf(v, 1), ByteOf(v, 2), ByteOf(v, 3)}; }
+  DWORD Value() const { return PackBytes(connector, monitorTarget, monitorWhen, reserved); }
 };
 
 // PeakPair (8 bytes): left and right peak, signed 32-bit, 32767 = full scale.

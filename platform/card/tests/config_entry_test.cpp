@@ -59,8 +59,8 @@ class ConfigEntryTest : public ::testing::Test {
     WOWGlobalUnlockFree16(flag);
     return out;
   }
-  // Runs the entry as Windows would: rundll, a process of its own.
-  int Rundll(const std::string& tail, std::string* err = nullptr) {
+  // Starts the entry as Windows would: rundll, a process of its own; its stderr comes through `*err`.
+  pid_t StartRundll(const std::string& tail, int* err, bool traceTransport = false) {
     const char* bin = std::getenv("NUVREL_BIN");
     std::string rundll = std::string(bin ? bin : "build/bin") + "/rundll";
     std::string arg = "Nuvrel.DRV,DriverConfig " + tail;
@@ -70,14 +70,22 @@ class ConfigEntryTest : public ::testing::Test {
     if (pid == 0) {
       dup2(errPipe[1], 2);
       close(errPipe[0]);
+      if (traceTransport) setenv("NUVREL_DEBUG", "+transport", 1);
       execl(rundll.c_str(), "rundll", arg.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(errPipe[1]);
+    *err = errPipe[0];
+    return pid;
+  }
+  // Runs the entry to its end: its exit status (128 + signal when killed).
+  int Rundll(const std::string& tail, std::string* err = nullptr) {
+    int fd;
+    pid_t pid = StartRundll(tail, &fd);
     std::string text;
     char buf[256];
-    for (ssize_t n; (n = read(errPipe[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(errPipe[0]);
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (err) *err = text;
@@ -294,25 +302,13 @@ TEST_F(ConfigEntryTest, CrashFaultEndsTheTaskWithoutTheFlag) {
 TEST_F(ConfigEntryTest, HangFaultNeverSetsTheFlag) {
   SetFaults(EntryFault::hang);
   DWORD data = Block(4), flag = Block(4);
-  const char* bin = std::getenv("NUVREL_BIN");
-  std::string rundll = std::string(bin ? bin : "build/bin") + "/rundll";
-  std::string arg = "Nuvrel.DRV,DriverConfig " + Tail("reconfigurable", data, flag);
-  int errPipe[2];
-  ASSERT_EQ(pipe(errPipe), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(errPipe[1], 2);
-    close(errPipe[0]);
-    setenv("NUVREL_DEBUG", "+transport", 1);
-    execl(rundll.c_str(), "rundll", arg.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errPipe[1]);
+  int err;
+  pid_t pid = StartRundll(Tail("reconfigurable", data, flag), &err, true);
   // The task says it hangs just before it stops for good.
   std::string text;
   char buf[256];
   while (text.find("result=hang") == std::string::npos) {
-    ssize_t n = read(errPipe[0], buf, sizeof buf);
+    ssize_t n = read(err, buf, sizeof buf);
     ASSERT_GT(n, 0) << "the task ended: " << text;
     text.append(buf, static_cast<std::size_t>(n));
   }
@@ -321,6 +317,6 @@ TEST_F(ConfigEntryTest, HangFaultNeverSetsTheFlag) {
   EXPECT_EQ(Flag(flag), 0u);
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
-  close(errPipe[0]);
+  close(err);
   EXPECT_EQ(Flag(flag), 0u);
 }

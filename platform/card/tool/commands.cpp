@@ -59,21 +59,11 @@ int Choice(const std::string& text, const char* const (&names)[N], const std::st
 }
 
 long long Integer(const std::string& text, long long lo, long long hi, const std::string& what) {
-  std::string_view s = text;
-  bool negative = !s.empty() && s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  long long v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || (negative ? -v : v) < lo ||
-      (negative ? -v : v) > hi)
+  auto v = ParseNumber(text);
+  if (!v || *v < lo || *v > hi)
     throw UsageError(what + " must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
                      ", not \"" + text + "\"");
-  return negative ? -v : v;
+  return *v;
 }
 
 void Need(const Args& a, std::size_t min, std::size_t max, const std::string& usage) {
@@ -580,15 +570,11 @@ void Foreign(Context& c, const Args& a) {
       f.manufacturer = static_cast<WORD>(Integer(o.values["manufacturer"], 0, 0xFFFF, "--manufacturer"));
     if (o.values.count("product")) f.product = static_cast<WORD>(Integer(o.values["product"], 0, 0xFFFF, "--product"));
     if (o.values.count("position")) {
-      std::string p = o.values["position"];
-      if (p == "first")
-        f.after = kForeignFirst;
-      else if (p == "last")
-        f.after = kForeignLast;
-      else if (p.size() == 11 && p.rfind("after-card", 0) == 0 && p[10] >= '1' && p[10] <= '4')
-        f.after = p[10] - '1';
-      else
-        throw UsageError("--position must be first, last or after-card1 to after-card4, not \"" + p + "\"");
+      auto p = ParseForeignPosition(o.values["position"]);
+      if (!p)
+        throw UsageError("--position must be first, last or after-card1 to after-card4, not \"" + o.values["position"] +
+                         "\"");
+      f.after = *p;
     }
     EditHardware([&](HardwareDescription& hw) { hw.foreign.push_back(f); });
     return Done(c, "foreign device added");

@@ -62,6 +62,12 @@ class ControlTest : public ::testing::Test {
     lock->manualClock = 1;
     lock->clockMs = ms;
   }
+  // The peak of one whole second from now: every pattern of these tests repeats within it.
+  PeakPair PeakOfNextSecond(HandleId h, UINT msg) {
+    Peak(h, msg);
+    SetClock(Clock() + 1000);
+    return Peak(h, msg);
+  }
   std::int64_t Clock() { return SharedState::ForMachine().Acquire()->clockMs; }
   template <typename F>
   void Change(F f) {
@@ -334,42 +340,32 @@ TEST_F(ControlTest, OutputPeaksFollowRouteVolumeAndMute) {
   HandleId dig = Open(Direction::out, 0, kDigital);
   control_->Message(out, WODM_STARTPEAK, 0);
   control_->Message(dig, WODM_STARTPEAK, 0);
-  auto fullPeriod = [&](HandleId h) {
-    Peak(h, WODM_GETPEAK);
-    SetClock(Clock() + 1000);
-    return Peak(h, WODM_GETPEAK);
-  };
-  EXPECT_EQ(fullPeriod(out), (PeakPair{20000, 20000}));
+  EXPECT_EQ(PeakOfNextSecond(out, WODM_GETPEAK), (PeakPair{20000, 20000}));
 
   control_->Message(out, WODM_SETVOLUME, MAKELONG(0x8000, 0xFFFF));
   control_->Message(out, WODM_SETMUTE, MAKELONG(0, 0xFFFF));
-  EXPECT_EQ(fullPeriod(out), (PeakPair{10000, 0}));
+  EXPECT_EQ(PeakOfNextSecond(out, WODM_GETPEAK), (PeakPair{10000, 0}));
   control_->Message(out, WODM_SETMUTE, 0);
   control_->Message(out, WODM_SETVOLUME, 0xFFFFFFFF);
 
   // ADAT channel 4 (pair 3-4, right side) on the left, channel 7 (pair 7-8, left side) on the right.
   ASSERT_EQ(control_->Message(out, WODM_SETSOURCE, OutputSource{4, 3, 6, 0}.Value()), MMSYSERR_NOERROR);
-  EXPECT_EQ(fullPeriod(out), (PeakPair{8000, 30000}));
+  EXPECT_EQ(PeakOfNextSecond(out, WODM_GETPEAK), (PeakPair{8000, 30000}));
 
   // The digital output plays the analog output's signal, volume included.
   control_->Message(out, WODM_SETVOLUME, MAKELONG(0xFFFF, 0x8000));
   ASSERT_EQ(control_->Message(dig, WODM_SETSOURCE, OutputSource{1, 0, 0, 0}.Value()), MMSYSERR_NOERROR);
-  EXPECT_EQ(fullPeriod(dig), (PeakPair{8000, 15000}));
+  EXPECT_EQ(PeakOfNextSecond(dig, WODM_GETPEAK), (PeakPair{8000, 15000}));
 
   // Each output playing the other carries nothing.
   ASSERT_EQ(control_->Message(out, WODM_SETSOURCE, OutputSource{1, 0, 0, 0}.Value()), MMSYSERR_NOERROR);
-  EXPECT_EQ(fullPeriod(dig), PeakPair{});
+  EXPECT_EQ(PeakOfNextSecond(dig, WODM_GETPEAK), PeakPair{});
 }
 
 TEST_F(ControlTest, DigitalInputReadsNothingWithoutLock) {
   Change([](SharedCard& s) { s.cards[0].input[kDigital] = Pattern(16000, 1000); });
   HandleId in = Open(Direction::in, 0, kDigital);
   control_->Message(in, WIDM_STARTPEAK, 0);
-  auto read = [&] {
-    Peak(in, WIDM_GETPEAK);
-    SetClock(Clock() + 1000);
-    return Peak(in, WIDM_GETPEAK).left;
-  };
   struct Case {
     int cable, connector;
     DWORD rate;
@@ -388,7 +384,7 @@ TEST_F(ControlTest, DigitalInputReadsNothingWithoutLock) {
     });
     control_->Message(in, WIDM_SETINPUTSETUP, InputSetup{static_cast<std::uint8_t>(c.connector), 1, 0, 0}.Value());
     EXPECT_EQ(Get(in, WIDM_GETINPUTRATE), c.locked ? c.rate : 0) << c.cable << "/" << c.connector;
-    EXPECT_EQ(read(), c.locked ? 16000 : 0) << c.cable << "/" << c.connector;
+    EXPECT_EQ(PeakOfNextSecond(in, WIDM_GETPEAK).left, c.locked ? 16000 : 0) << c.cable << "/" << c.connector;
   }
 }
 
@@ -401,11 +397,6 @@ TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
   HandleId in = Open(Direction::in, 0, kAnalog);
   HandleId dig = Open(Direction::out, 0, kDigital);
   control_->Message(dig, WODM_STARTPEAK, 0);
-  auto fullPeriod = [&] {
-    Peak(dig, WODM_GETPEAK);
-    SetClock(Clock() + 1000);
-    return Peak(dig, WODM_GETPEAK).left;
-  };
   struct Case {
     std::uint8_t target, when;
     bool recording;
@@ -420,6 +411,7 @@ TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
   for (const auto& c : cases) {
     control_->Message(in, WIDM_SETINPUTSETUP, InputSetup{0, c.target, c.when, 0}.Value());
     Change([&](SharedCard& s) { s.cards[0].held[0][kAnalog] = c.recording; });
-    EXPECT_EQ(fullPeriod(), c.heard) << int(c.target) << "/" << int(c.when) << "/" << c.recording;
+    EXPECT_EQ(PeakOfNextSecond(dig, WODM_GETPEAK).left, c.heard)
+        << int(c.target) << "/" << int(c.when) << "/" << c.recording;
   }
 }

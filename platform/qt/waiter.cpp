@@ -32,7 +32,7 @@ void QtQueueWaiter::Wait(std::optional<std::chrono::milliseconds> timeout) {
   }
   while (!woken_.load() && !expired_) dispatcher_->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   timeout_.stop();
-  if (woken_.exchange(false)) ++wakes_;
+  woken_ = false;
 }
 
 void QtQueueWaiter::Wake() {

@@ -22,14 +22,10 @@ class QtQueueWaiter : public user::QueueWaiter {
   void Wait(std::optional<std::chrono::milliseconds> timeout) override;
   void Wake() override;
 
-  // Waits that ended because of a Wake (tests look at it).
-  long WakeCount() const { return wakes_.load(); }
-
  private:
   QAbstractEventDispatcher* dispatcher_;
   QTimer timeout_;
   std::atomic<bool> woken_{false};
-  std::atomic<long> wakes_{0};
   bool expired_ = false;
 };
 

@@ -278,6 +278,19 @@ TEST_F(ConfigEntryTest, RundllRunsEveryVerbInAProcessOfItsOwn) {
   EXPECT_EQ(Rundll(Tail("getstates", states, flag3)), 0);
   EXPECT_EQ(StateBlock::Decode(Read(states, 20).data()).states[0], 1);
 
+  DWORD answer = Block(4), flag5 = Block(4);
+  EXPECT_EQ(Rundll(Tail("reconfigurable", answer, flag5)), 0);
+  EXPECT_NE(LoadLE32(Read(answer, 4).data()), 0u);
+
+  std::vector<BYTE> fly(48, 0);
+  StoreLE32(fly.data() + 40, 2);
+  StoreLE32(fly.data() + 44, 7);
+  DWORD gsif = Block(48), flag6 = Block(4);
+  wow32::WriteBlock(gsif, 0, fly);
+  EXPECT_EQ(Rundll(Tail("setconfig_onthefly", gsif, flag6)), 0);
+  EXPECT_NE(Flag(flag6), 0u);
+  EXPECT_EQ(LoadDriverConfig().block.Card(3).Get(cfg::Preload), 7);
+
   std::string err;
   DWORD flag4 = Block(4);
   EXPECT_NE(Rundll(Tail("getconfig", states, flag4), &err), 0);  // 20 bytes are too few

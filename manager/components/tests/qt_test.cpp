@@ -1,0 +1,128 @@
+// The fader and the meters through the Qt presentation (offscreen): the knob
+// follows the mouse while it is dragged, and a meter repaints exactly the
+// segments whose state changed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "manager/components/audioctl32.h"
+#include "manager/components/bench/meterload.h"
+#include "qt/adapter.h"
+#include "qt/session.h"
+#include "vcl/application.h"
+#include "vcl/form.h"
+#include "vcl/panel.h"
+
+namespace nuvrel::components {
+namespace {
+
+using namespace vcl;
+
+class QtComponentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = new TForm(Application);
+    form_->SetBounds(10, 10, 400, 300);
+    form_->Show();
+    qt::ProcessPendingEvents();
+  }
+  void TearDown() override {
+    form_->Free();
+    qt::ProcessPendingEvents();
+  }
+  TForm* form_ = nullptr;
+};
+
+// Sends a mouse event to the widget as the window system would for a mouse
+// at `global`: in the widget's coordinates at that moment.
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+  QPointF local = widget->mapFromGlobal(QPointF(global));
+  Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, local, QPointF(global), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+  qt::ProcessPendingEvents();
+}
+
+TEST_F(QtComponentsTest, KnobFollowsTheMouseWhileDragged) {
+  auto* slider = new TSlider(form_);
+  slider->SetLeft(100);
+  slider->SetTop(20);
+  slider->SetHeight(121);
+  slider->SetMoveRestriction(6);
+  slider->SetMax(255);
+  slider->SetBtnHeight(26);
+  slider->SetBtnWidth(18);
+  slider->SetParent(form_);
+  qt::ProcessPendingEvents();
+  Application->ProcessMessages();
+  ASSERT_TRUE(slider->Placed());
+  QWidget* knob = qt::ControlAdapter::Of(slider->Knob())->Widget();
+  ASSERT_NE(knob, nullptr);
+
+  QPoint grip = knob->mapToGlobal(QPoint(9, 13));
+  SendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  for (int up : {10, 20, 30}) {
+    SendMouse(knob, QEvent::MouseMove, grip - QPoint(0, up), Qt::LeftButton);
+    EXPECT_EQ(knob->mapToGlobal(QPoint(9, 13)), grip - QPoint(0, up)) << "the knob stays under the mouse";
+  }
+  EXPECT_EQ(slider->Position(), 70);
+  SendMouse(knob, QEvent::MouseButtonRelease, grip - QPoint(0, 30), Qt::NoButton);
+  EXPECT_FALSE(slider->Dragging());
+  EXPECT_EQ(knob->geometry().top(), slider->Knob()->Top());
+}
+
+TEST_F(QtComponentsTest, MeterRepaintsOnlyTheSegmentsThatChanged) {
+  TLevelMeter* meter = bench::NewWindowMeter(form_, 20, 20);
+  qt::ProcessPendingEvents();
+  qt::ResetPaintCounts(form_);
+
+  meter->SetLevel(10705);  // segments 0..27 switch on
+  qt::ProcessPendingEvents();
+  for (int i = 0; i < meter->LumiCount(); ++i) EXPECT_EQ(qt::PaintCount(meter->Lumi(i)), i <= 27 ? 1 : 0) << i;
+  EXPECT_EQ(qt::PaintCount(meter), 0) << "the bar behind the segments is left alone";
+
+  qt::ResetPaintCounts(form_);
+  meter->Perform(MeterTick, 0, 0);  // 26 goes dark, 27 is the held peak
+  meter->SetNumLumisOrange(30);     // a new zone colour alone changes no fill
+  qt::ProcessPendingEvents();
+  for (int i = 0; i < meter->LumiCount(); ++i) EXPECT_EQ(qt::PaintCount(meter->Lumi(i)), i == 26 ? 1 : 0) << i;
+}
+
+}  // namespace
+}  // namespace nuvrel::components
+
+namespace {
+std::string FreshFolder(const char* name) {
+  auto dir =
+      std::filesystem::temp_directory_path() / (std::string("nuvrel-h7-qt-") + name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+}  // namespace
+
+// Qt allows one application object per process: one session for all tests.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("WINDIR", FreshFolder("windir").c_str(), 1);
+  setenv("NUVREL_RUNTIME_DIR", FreshFolder("runtime").c_str(), 1);
+  nuvrel::components::RegisterComponentClasses();
+  static int qt_argc = 1;
+  static char* qt_argv[] = {argv[0], nullptr};
+  int result;
+  {
+    auto session = nuvrel::qt::StartPresentation(qt_argc, qt_argv);
+    result = RUN_ALL_TESTS();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(std::getenv("WINDIR"), ignored);
+  std::filesystem::remove_all(std::getenv("NUVREL_RUNTIME_DIR"), ignored);
+  return result;
+}

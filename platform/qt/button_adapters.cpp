@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 
 #include "qt/convert.h"
+#include "qt/draw.h"
 #include "qt/kinds.h"
 #include "qt/registry.h"
 #include "vcl/button.h"
@@ -96,41 +97,72 @@ class ButtonAdapter : public StyledButtonAdapter {
   vcl::TButton* button_;
 };
 
-class CheckBoxAdapter : public StyledButtonAdapter {
+// Check boxes and radio buttons: the style's 13-pixel indicator at the side,
+// the caption beside it at the classic distance, vertically centred, and the
+// focus rectangle around the caption.
+class IndicatorAdapter : public StyledButtonAdapter {
  public:
-  explicit CheckBoxAdapter(vcl::TCheckBox* box) : StyledButtonAdapter(box), box_(box) {}
+  IndicatorAdapter(vcl::TWinControl* control, QStyle::PrimitiveElement indicator)
+      : StyledButtonAdapter(control), indicator_(indicator) {}
 
-  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+ protected:
+  void PaintIndicator(QPainter& painter, QStyle::State state, bool text_left) {
     FillBackground(painter);
+    QWidget* w = Widget();
     QStyleOptionButton option;
     Prepare(option);
     option.state &= ~(QStyle::State_Raised);
-    switch (box_->State()) {
-      case vcl::cbChecked: option.state |= QStyle::State_On; break;
-      case vcl::cbGrayed: option.state |= QStyle::State_NoChange; break;
-      default: option.state |= QStyle::State_Off; break;
+    option.state |= state;
+    int width = Control()->Width(), height = Control()->Height();
+    int box = kIndicator;
+    QRect indicator(text_left ? width - box : 0, (height - box) / 2, box, box);
+    QRect text(text_left ? 0 : box + kGap, 0, width - box - kGap, height);
+    QStyleOptionButton mark = option;
+    mark.rect = indicator;
+    // The box itself is a white field, whatever the control's colour.
+    mark.palette.setColor(QPalette::Base, ToQColor(vcl::clWindow));
+    w->style()->drawPrimitive(indicator_, &mark, &painter, w);
+    painter.setFont(w->font());
+    int flags = Qt::AlignVCenter | (text_left ? Qt::AlignRight : Qt::AlignLeft);
+    DrawCaption(painter, text, option.text, flags, ToQColor(Control()->Font()->Color()), LooksEnabled(Control()));
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(w);
+      QRect used = painter.boundingRect(text, flags | Qt::TextShowMnemonic, option.text);
+      focus.rect = used.adjusted(-1, 0, 1, 0).intersected(QRect(0, 0, width, height));
+      w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, w);
     }
-    // Text on the left: the mirrored layout puts the box at the right.
-    if (box_->Alignment() == vcl::taLeftJustify) option.direction = Qt::RightToLeft;
-    Widget()->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, Widget());
+  }
+
+ private:
+  static constexpr int kIndicator = 13;
+  static constexpr int kGap = 3;
+  QStyle::PrimitiveElement indicator_;
+};
+
+class CheckBoxAdapter : public IndicatorAdapter {
+ public:
+  explicit CheckBoxAdapter(vcl::TCheckBox* box) : IndicatorAdapter(box, QStyle::PE_IndicatorCheckBox), box_(box) {}
+
+  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+    QStyle::State state = box_->State() == vcl::cbChecked  ? QStyle::State_On
+                          : box_->State() == vcl::cbGrayed ? QStyle::State_NoChange
+                                                           : QStyle::State_Off;
+    PaintIndicator(painter, state, box_->Alignment() == vcl::taLeftJustify);
   }
 
  private:
   vcl::TCheckBox* box_;
 };
 
-class RadioButtonAdapter : public StyledButtonAdapter {
+class RadioButtonAdapter : public IndicatorAdapter {
  public:
-  explicit RadioButtonAdapter(vcl::TRadioButton* button) : StyledButtonAdapter(button), button_(button) {}
+  explicit RadioButtonAdapter(vcl::TRadioButton* button)
+      : IndicatorAdapter(button, QStyle::PE_IndicatorRadioButton), button_(button) {}
 
   void Paint(QPainter& painter, const QRect& /*dirty*/) override {
-    FillBackground(painter);
-    QStyleOptionButton option;
-    Prepare(option);
-    option.state &= ~(QStyle::State_Raised);
-    option.state |= button_->Checked() ? QStyle::State_On : QStyle::State_Off;
-    if (button_->Alignment() == vcl::taLeftJustify) option.direction = Qt::RightToLeft;
-    Widget()->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, Widget());
+    PaintIndicator(painter, button_->Checked() ? QStyle::State_On : QStyle::State_Off,
+                   button_->Alignment() == vcl::taLeftJustify);
   }
 
  private:

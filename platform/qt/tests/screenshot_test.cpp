@@ -41,7 +41,7 @@ bool ShowsSomething(const QImage& image, const vcl::TControl* control, const vcl
 // Room for the caption inside the control, by kind; -1 where the caption is
 // not laid out against the control's width.
 int TextRoom(vcl::TControl* c) {
-  if (dynamic_cast<vcl::TCheckBox*>(c) || dynamic_cast<vcl::TRadioButton*>(c)) return c->Width() - 13 - 4;
+  if (dynamic_cast<vcl::TCheckBox*>(c) || dynamic_cast<vcl::TRadioButton*>(c)) return c->Width() - 13 - 3;
   if (dynamic_cast<vcl::TButton*>(c)) return c->Width() - 6;
   if (dynamic_cast<vcl::TLabel*>(c)) return c->Width();
   if (dynamic_cast<vcl::TGroupBox*>(c)) return c->Width() - 16;
@@ -87,6 +87,107 @@ TEST_F(ScreenshotTest, TheDemoFormShowsEveryControlKindAndItsTextsFit) {
   }
   EXPECT_GE(checked, 20);
   form->Free();
+}
+
+// The launcher's layout as the manager designs it (outer 167 x 195, Arial -11).
+constexpr std::string_view kLauncher = R"(object frmLauncher: TForm
+  BorderStyle = bsSingle
+  BorderIcons = [biSystemMenu, biMinimize]
+  Caption = 'Zentam'
+  ClientWidth = 159
+  ClientHeight = 168
+  Font.Name = 'Arial'
+  Font.Height = -11
+  object Panel1: TPanel
+    Align = alTop
+    Height = 113
+    BevelInner = bvRaised
+    BevelOuter = bvLowered
+    object chkAnalogInputs: TCheckBox
+      Left = 8
+      Top = 4
+      Width = 100
+      Height = 17
+      Caption = ' Analog Inputs'
+    end
+    object chkDigitalInputs: TCheckBox
+      Left = 8
+      Top = 21
+      Width = 100
+      Height = 17
+      Caption = ' Digital Inputs'
+      Checked = True
+    end
+    object chkAdatInputs: TCheckBox
+      Left = 8
+      Top = 38
+      Width = 100
+      Height = 17
+      Caption = ' ADAT Inputs'
+    end
+    object chkAnalogOutputs: TCheckBox
+      Left = 8
+      Top = 59
+      Width = 100
+      Height = 17
+      Caption = ' Analog Outputs'
+    end
+    object chkDigitalOutputs: TCheckBox
+      Left = 8
+      Top = 76
+      Width = 100
+      Height = 17
+      Caption = ' Digital Outputs'
+    end
+    object chkAdatOutputs: TCheckBox
+      Left = 8
+      Top = 92
+      Width = 100
+      Height = 17
+      Caption = ' ADAT Outputs'
+    end
+  end
+  object Panel2: TPanel
+    Align = alBottom
+    Height = 27
+    object chkStayOnTop: TCheckBox
+      Left = 8
+      Top = 6
+      Width = 129
+      Height = 17
+      Caption = ' Immer im &Vordergrund'
+    end
+  end
+  object Panel3: TPanel
+    Align = alClient
+    object chkSettings: TCheckBox
+      Left = 8
+      Top = 8
+      Width = 97
+      Height = 14
+      Caption = ' &Einstellungen'
+    end
+  end
+end
+)";
+
+TEST_F(ScreenshotTest, TheLaunchersDesignedCaptionsFitTheirCheckBoxes) {
+  TextForm* form = MakeForm(kLauncher);
+  ShowAndFlush(form);
+  SaveScreenshot(form, kShots + "/launcher.png");
+  QImage image(QString::fromStdString(kShots + "/launcher.png"));
+  ASSERT_FALSE(image.isNull());
+  int boxes = 0;
+  ForEachControl(form, [&](vcl::TControl* c) {
+    auto* box = dynamic_cast<vcl::TCheckBox*>(c);
+    if (!box) return;
+    ++boxes;
+    QString text = DisplayText(box->Caption()).remove(QChar('&'));
+    int width = QFontMetrics(ToQFont(*box->Font())).horizontalAdvance(text);
+    EXPECT_LE(width, TextRoom(box)) << box->Name();
+    EXPECT_TRUE(ShowsSomething(image, box, form)) << box->Name();
+  });
+  EXPECT_EQ(boxes, 8);
 }
 
 TEST_F(ScreenshotTest, TheHeadlessTextMetricAgreesWithTheFontOnScreen) {

@@ -159,8 +159,7 @@ void ControlAdapter::ApplyGeometry() {
 
 void ControlAdapter::ApplyVisible() {
   bool visible = control_->Visible() && Of(control_->Parent()) != nullptr;
-  if (widget_->isVisibleTo(widget_->parentWidget()) != visible || widget_->isHidden() == visible)
-    widget_->setVisible(visible);
+  if (widget_->isHidden() == visible) widget_->setVisible(visible);
 }
 
 void ControlAdapter::ApplyEnabled() { widget_->update(); }

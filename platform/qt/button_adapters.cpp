@@ -53,6 +53,25 @@ class StyledButtonAdapter : public ControlAdapter {
  protected:
   bool Opaque() const override { return true; }
 
+  void Sync(vcl::Property what) override {
+    ControlAdapter::Sync(what);
+    // The dark ring of the default button moves to a focused push button and
+    // back: the form's other push buttons look different after a focus change.
+    if (what != vcl::Property::Focus) return;
+    if (vcl::TForm* form = Control()->ParentForm()) RepaintPushButtons(form);
+  }
+
+  static void RepaintPushButtons(vcl::TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      vcl::TControl* child = parent->Controls(i);
+      if (dynamic_cast<vcl::TButton*>(child)) {
+        if (ControlAdapter* adapter = Of(child)) adapter->Widget()->update();
+      } else if (auto* win = dynamic_cast<vcl::TWinControl*>(child)) {
+        RepaintPushButtons(win);
+      }
+    }
+  }
+
   void Prepare(QStyleOptionButton& option) const {
     QWidget* w = Widget();
     option.initFrom(w);

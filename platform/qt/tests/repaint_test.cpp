@@ -109,3 +109,47 @@ TEST_F(RepaintTest, ACaptionChangeRepaintsOnlyItsLabel) {
 
 }  // namespace
 }  // namespace nuvrel::qt::testing
+
+namespace nuvrel::qt::testing {
+namespace {
+
+// A panel whose Paint() places a companion control, as a fader created at
+// run time places its knob on its first paint.
+class PlacingPanel : public vcl::TPanel {
+ public:
+  PlacingPanel(vcl::TComponent* owner, vcl::TControl* companion) : vcl::TPanel(owner), companion_(companion) {}
+  int paints = 0;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    companion_->SetBounds(Left() - 10, Top() + Height() - 14, 24, 14);
+  }
+
+ private:
+  vcl::TControl* companion_;
+};
+
+TEST_F(RepaintTest, TheModelsPaintRunsWhenTheControlIsPaintedAndMayPlaceOthers) {
+  TextForm* form = MakeForm(kMeterForm);
+  auto* knob = new vcl::TPanel(form);
+  knob->SetBounds(0, 0, 24, 14);
+  knob->SetParent(form);
+  auto* groove = new PlacingPanel(form, knob);
+  groove->SetBounds(80, 20, 4, 121);
+  groove->SetParent(form);
+  EXPECT_EQ(groove->paints, 0);  // not painted before it is on screen
+  ShowAndFlush(form);
+  EXPECT_EQ(groove->paints, 1);
+  EXPECT_EQ(WidgetOf(knob)->geometry(), QRect(70, 127, 24, 14));
+  // Only a new request paints the model again, not every repaint of the widget.
+  WidgetOf(groove)->update();
+  Flush();
+  EXPECT_EQ(groove->paints, 1);
+  groove->Invalidate();
+  Flush();
+  EXPECT_EQ(groove->paints, 2);
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

@@ -8,7 +8,7 @@
 #include "vcl/application.h"
 #include "vcl/exceptions.h"
 #ifdef NUVREL_WITH_QT
-#include "qt/presentation.h"
+#include "qt/session.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   nuvrel::card::EnsureDefaultInstallation();
   nuvrel::user::InstallEndOfSession();
 #ifdef NUVREL_WITH_QT
-  nuvrel::qt::StartPresentation(argc, argv);
+  auto presentation = nuvrel::qt::StartPresentation(argc, argv);
 #else
   (void)argc;
   (void)argv;

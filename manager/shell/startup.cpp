@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "manager/components/audioctl32.h"
 #include "manager/driver/transport.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
@@ -24,10 +25,14 @@ HICON TrayIcon = nullptr;
 void RequestExit() {
   if (MixControlWnd != nullptr) MixControlWnd->Close();
   ExitRequested = true;
+  // A request handled while the loop waits (a message sent from another
+  // thread) must still let the loop look at the flag.
+  PostMessageA(vcl::Application->Handle(), WM_NULL, 0, 0);
 }
 
 int RunManager() {
   using vcl::Application;
+  components::RegisterComponentClasses();
   Application->Initialize();
   Application->SetTitle("Zentam Manager");
 

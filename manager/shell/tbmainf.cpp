@@ -17,6 +17,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   SetMessageHandler(WM_ENDSESSION, &TfrmMain::WMEndSession);
   SetMessageHandler(WM_TRAYMENU, &TfrmMain::WMTrayMenu);
   LoadForm("TfrmMain");
+  // The window must exist from the start so that broadcasts find it.
+  HandleNeeded();
 }
 
 void TfrmMain::FormClose(TObject*, TCloseAction&) { RequestExit(); }

@@ -20,6 +20,7 @@ class ControlHandles : public ::testing::Test {
     AddCard(1);
     DiscoverCards();
     FakeDriver().messages.clear();
+    FakeDriver().openFormats.clear();
   }
   // Device ids of the opens, in order.
   std::vector<UINT> OpenedDevices(bool output) {

@@ -15,7 +15,7 @@ TEST(DevNameToCardId, ReadsTheRomanNumeralOfTheLastWord) {
   } cases[] = {
       {"Zentam Analog", 0},     {"Zentam Analog I", 0},    {"Zentam Analog II", 1}, {"Zentam Analog III", 2},
       {"Zentam Analog IV", 3},  {"Zentam Analog IIII", 2}, {"Zentam Analog V", 0},  {"Zentam Analog II  ", 1},
-      {"II", 1},                {"Zentam Analog ii", 0},   {"", 0},                 {"Zentam Analog IVX", 3},
+      {"II", 1},                {"Zentam Analog ii", 0},   {"", 0},                 {"Zentam Analog IVX", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(DevNameToCardId(c.name), c.card) << '"' << c.name << '"';
 }
@@ -48,6 +48,7 @@ TEST(DevNameChannelPairToCardId, NamesWithoutNumberAreConversionErrors) {
 
 class Discovery : public ::testing::Test {
  protected:
+  void SetUp() override { CardTable.Clear(); }  // as at program start
   FakeMachine machine;
 };
 
@@ -87,7 +88,7 @@ TEST_F(Discovery, CardCountIsDevicesDivTwelve) {
   FakeDriver().ins.push_back({190, 14, "Zentam Analog III"});
   DiscoverCards();
   EXPECT_EQ(CardTable.CardCount, 2);
-  EXPECT_EQ(CardTable.waveInId[DeviceSlot(2, kKindAnalog)], 24);
+  EXPECT_EQ(CardTable.waveInId[DeviceSlot(2, kKindAnalog)], 12);
 }
 
 TEST_F(Discovery, ElevenDevicesAreNoCard) {

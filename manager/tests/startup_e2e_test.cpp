@@ -1,0 +1,186 @@
+// The manager's start-up as a person sees it, unattended: the real program on
+// the virtual card, message boxes answered with their default button, every
+// box and tray change traced into a pipe that the test reads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "card/installation.h"
+#include "card/module.h"
+#include "card/tool/commands.h"
+
+extern char** environ;
+
+using namespace nuvrel;
+
+namespace {
+
+class ManagerProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/nuvrel-e2e-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
+    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    card::RegisterDriverModule();
+    card::Install();
+    fifo_ = root_ + "/trace";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    // Read-write, so that the pipe never reports an end while no writer has it open.
+    traceFd_ = open(fifo_.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(traceFd_, 0);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(traceFd_);
+    std::string cmd = "rm -rf '" + root_ + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+
+  void Tool(std::vector<std::string> args) {
+    auto r = card::tool::RunCommand(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  void Start() {
+    const char* bin = std::getenv("NUVREL_BIN");
+    std::string program = std::string(bin ? bin : "build/bin") + "/Nuvrel95";
+    setenv("NUVREL_MSGBOX", "auto", 1);
+    setenv("NUVREL_DEBUG", "+msgbox,+shell", 1);
+    setenv("NUVREL_DEBUG_FILE", fifo_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char* argv[] = {program.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0) << program;
+    unsetenv("NUVREL_DEBUG_FILE");
+    unsetenv("NUVREL_DEBUG");
+    unsetenv("NUVREL_MSGBOX");
+  }
+
+  // The next trace line, waiting for it (up to a generous bound that only a
+  // broken program reaches); "" when none came.
+  std::string NextLine() {
+    for (;;) {
+      auto nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      pollfd p{traceFd_, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) return "";
+      char chunk[4096];
+      ssize_t n = read(traceFd_, chunk, sizeof chunk);
+      if (n > 0) buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Trace lines until the program ends; its exit status.
+  int WaitForEnd(std::vector<std::string>& lines) {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(traceFd_, chunk, sizeof chunk)) > 0) buffer_.append(chunk, static_cast<std::size_t>(n));
+    for (std::string l; !(l = Take()).empty();) lines.push_back(l);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Take() {
+    auto nl = buffer_.find('\n');
+    if (nl == std::string::npos) return "";
+    std::string line = buffer_.substr(0, nl);
+    buffer_.erase(0, nl + 1);
+    return line;
+  }
+
+  // Lines until the tray icon was added (or the program ended first).
+  std::vector<std::string> UntilResident() {
+    std::vector<std::string> lines;
+    for (std::string l; !(l = NextLine()).empty();) {
+      lines.push_back(l);
+      if (l.find("tray-add") != std::string::npos) break;
+    }
+    return lines;
+  }
+
+  static std::vector<std::string> Boxes(const std::vector<std::string>& lines) {
+    std::vector<std::string> boxes;
+    for (const auto& l : lines)
+      if (l.find("MessageBoxA") != std::string::npos) boxes.push_back(l);
+    return boxes;
+  }
+
+  std::string root_, fifo_, buffer_;
+  int traceFd_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(ManagerProgram, AReadyDriverStaysResidentUntilTheSessionEnds) {
+  Tool({"states", "1", "1", "1", "0", "5"});
+  Start();
+  auto lines = UntilResident();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
+  EXPECT_NE(lines.back().find("tip=\"Einstellungen für Zentam\" result=1"), std::string::npos) << lines.back();
+  EXPECT_TRUE(Boxes(lines).empty());
+  kill(pid_, SIGTERM);
+  std::vector<std::string> rest;
+  EXPECT_EQ(WaitForEnd(rest), 0);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_NE(rest.back().find("tray-delete"), std::string::npos) << rest.back();
+}
+
+TEST_F(ManagerProgram, FailedDriverStatesShowTheirBoxesAndEnd) {
+  struct Case {
+    std::vector<std::string> states;
+    std::vector<std::string> texts;  // a piece of each expected box, in order
+  } cases[] = {
+      {{"states", "-21", "-21"}, {"Karte #1 konnte nicht initialisiert werden."}},
+      {{"states", "-21", "1"}, {"Karte #0 konnte nicht initialisiert werden."}},
+      {{"states", "-17", "-21"}, {}},
+      {{"states", "-27", "-21", "-21"}, {"Falsche Version des Moduls Nuvrel.VXD"}},
+      {{"states", "-7", "1", "-25"}, {"Fehler beim Lesen der Systemregistrierung", "Karte #2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.states[1]);
+    Tool(c.states);
+    Start();
+    std::vector<std::string> lines;
+    EXPECT_EQ(WaitForEnd(lines), 0);
+    auto boxes = Boxes(lines);
+    ASSERT_EQ(boxes.size(), c.texts.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_NE(boxes[i].find(c.texts[i]), std::string::npos) << boxes[i];
+    for (const auto& l : lines) EXPECT_EQ(l.find("tray-add"), std::string::npos);
+  }
+}
+
+TEST_F(ManagerProgram, AReadyDriverWithoutCardsSaysSoAndStaysResident) {
+  Tool({"remove-card", "1"});
+  Tool({"states", "1"});
+  Start();
+  auto lines = UntilResident();
+  auto boxes = Boxes(lines);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("caption=\"Fehler\" text=\"Zentam Treiber konnte nicht geöffnet werden.\""),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
+  kill(pid_, SIGTERM);
+  std::vector<std::string> rest;
+  EXPECT_EQ(WaitForEnd(rest), 0);
+}

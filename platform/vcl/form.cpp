@@ -137,6 +137,7 @@ void TForm::CreateHandle() {
 void TForm::UpdateWindowStyle() {
   if (HandleAllocated()) nuvrel::user::SetWindowStyle(Handle(), StyleOf(border_style_, border_icons_));
   Changed(Property::BorderStyle);
+  Changed(Property::SystemMenu);
 }
 
 HMENU TForm::SystemMenu() { return GetSystemMenu(Handle(), FALSE); }

@@ -49,7 +49,8 @@ enum class Property {
   Icon,
   WindowState,
   TopMost,       // FormStyle or a top-most change through SetWindowPos
-  SystemMenu,    // entries of the system menu changed
+  SystemMenu,    // the system menu was rebuilt from a new border style or icons; entries
+                 // added by the program are read from the user library when shown
 };
 
 enum class FormEvent {

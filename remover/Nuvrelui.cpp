@@ -1,5 +1,6 @@
 // Nuvrelui: the Zentam remover. No command line; everything it removes is a
 // fixed name of the program.
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -12,13 +13,21 @@
 #endif
 
 int main(int argc, char** argv) {
-  try {
 #ifdef NUVREL_REMOVER_QT
-    auto presentation = nuvrel::qt::StartPresentation(argc, argv);
+  std::unique_ptr<nuvrel::qt::Session> presentation;
+  try {
+    presentation = nuvrel::qt::StartPresentation(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Nuvrelui: %s\n", error.what());
+    return 1;
+  }
 #else
-    (void)argc;
-    (void)argv;
+  (void)argc;
+  (void)argv;
 #endif
+  // What escapes the run (form data that cannot be read, ...) is shown as
+  // the platform shows any unexpected failure.
+  try {
     nuvrel::user::InstallEndOfSession();
     return nuvrel::remover::RunRemover();
   } catch (const std::exception& error) {

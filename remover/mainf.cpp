@@ -20,11 +20,15 @@ TfrmMain::TfrmMain(vcl::TComponent* owner) : vcl::TForm(owner) {
   LoadForm("TfrmMain");
 }
 
-void TfrmMain::FormCreate(vcl::TObject*) { SetCaption(std::string(kWindowCaption)); }
+void TfrmMain::FormCreate(vcl::TObject*) {
+  SetCaption(std::string(kWindowCaption));
+}
 
 // The removal starts from the queue, so that the window is visible and
 // painted before the first step runs.
-void TfrmMain::FormActivate(vcl::TObject*) { PostMessageA(Handle(), WM_STARTREMOVAL, 0, 0); }
+void TfrmMain::FormActivate(vcl::TObject*) {
+  PostMessageA(Handle(), WM_STARTREMOVAL, 0, 0);
+}
 
 void TfrmMain::WMStartRemoval(vcl::TMessage&) {
   // Activating the window again (also while the steps let messages through)

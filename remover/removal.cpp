@@ -41,8 +41,12 @@ bool DeleteIfPresent(const std::string& path) {
 
 }  // namespace
 
-std::string ReadSystemDirectory() { return ReadDirectory(&GetSystemDirectoryA); }
-std::string ReadWindowsDirectory() { return ReadDirectory(&GetWindowsDirectoryA); }
+std::string ReadSystemDirectory() {
+  return ReadDirectory(&GetSystemDirectoryA);
+}
+std::string ReadWindowsDirectory() {
+  return ReadDirectory(&GetWindowsDirectoryA);
+}
 
 bool IsDriverSection(std::string_view section) {
   return EqualNoCase(section.substr(0, section.find(' ')), kSystemIniSection);
@@ -53,8 +57,8 @@ std::string DriverSoftwareKey(std::string_view value) {
   // driver's own key, "<class key>\<device class>\<instance>" or below.
   std::string_view key = value;
   if (!key.empty() && key.front() == '\\') key.remove_prefix(1);
-  if (key.size() <= kDriverClassKey.size() + 1 || !EqualNoCase(key.substr(0, kDriverClassKey.size()), kDriverClassKey) ||
-      key[kDriverClassKey.size()] != '\\')
+  if (key.size() <= kDriverClassKey.size() + 1 ||
+      !EqualNoCase(key.substr(0, kDriverClassKey.size()), kDriverClassKey) || key[kDriverClassKey.size()] != '\\')
     return {};
   std::string_view below = key.substr(kDriverClassKey.size() + 1);
   int parts = 0;

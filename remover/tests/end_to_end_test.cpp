@@ -1,9 +1,7 @@
 // End to end on one emulated machine: zentam-setup lays the installation down,
 // the remover takes it away, and zentam-setup --check shows what is left.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -17,24 +15,6 @@ namespace nuvrel::remover {
 namespace {
 
 using testing::Machine;
-
-struct Program {
-  int status;
-  std::string out;
-};
-
-// Runs a program of build/bin on the test's machine (the environment is
-// inherited, `environment` adds to it).
-Program RunProgram(const std::string& commandLine, const std::string& environment = "") {
-  const char* bin = std::getenv("NUVREL_BIN");
-  std::string command = environment + " " + std::string(bin) + "/" + commandLine + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // The "present" lines of a check report, without their detail.
 std::vector<std::string> Present(const std::string& report) {
@@ -58,9 +38,9 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, SetupThenRemovalAnsweredYesYesLeavesOnlyWhatTheRemoverKeepsOnPurpose) {
-  Program setup = RunProgram("zentam-setup");
+  Machine::Program setup = Machine::RunProgram("zentam-setup");
   ASSERT_EQ(setup.status, 0) << setup.out;
-  Program installed = RunProgram("zentam-setup --check");
+  Machine::Program installed = Machine::RunProgram("zentam-setup --check");
   ASSERT_EQ(installed.status, 0);
   ASSERT_EQ(installed.out.find("missing"), std::string::npos) << installed.out;
 
@@ -73,20 +53,23 @@ TEST_F(EndToEndTest, SetupThenRemovalAnsweredYesYesLeavesOnlyWhatTheRemoverKeeps
   EXPECT_TRUE(testing::Traced(trace.Lines(), "ExitWindowsEx flags=0x6"));
 
   // The [drivers] line of system.ini is the one item the remover leaves.
-  Program left = RunProgram("zentam-setup --check");
+  Machine::Program left = Machine::RunProgram("zentam-setup --check");
   EXPECT_EQ(Present(left.out), std::vector<std::string>{"system.ini [drivers] wave line"}) << left.out;
   EXPECT_FALSE(Machine::Exists(machine.InWindows("Nuvrelmix.ini")));
 }
 
 TEST_F(EndToEndTest, UnattendedTheRemoverTakesTheDefaultNoAndRemovesNothing) {
-  ASSERT_EQ(RunProgram("zentam-setup").status, 0);
-  const std::string before = RunProgram("zentam-setup --check").out;
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
+  const std::string before = Machine::RunProgram("zentam-setup --check").out;
   const std::string traceFile = machine.Root() + "/trace.log";
 
-  Program remover = RunProgram("Nuvrelui", "NUVREL_MSGBOX=auto QT_QPA_PLATFORM=offscreen NUVREL_DEBUG=+msgbox,+session "
-                                           "NUVREL_DEBUG_FILE=" + traceFile);
+  Machine::Program remover =
+      Machine::RunProgram("Nuvrelui",
+                          "NUVREL_MSGBOX=auto QT_QPA_PLATFORM=offscreen NUVREL_DEBUG=+msgbox,+session "
+                          "NUVREL_DEBUG_FILE=" +
+                              traceFile);
   EXPECT_EQ(remover.status, 0) << remover.out;
-  EXPECT_EQ(RunProgram("zentam-setup --check").out, before);
+  EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
   const std::string trace = Machine::Read(traceFile);
   EXPECT_NE(trace.find("MessageBoxA caption=\"Warning\""), std::string::npos) << trace;
   EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;

@@ -1,8 +1,10 @@
 #include "remover/tests/machine.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +80,9 @@ bool Machine::Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-void Machine::MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
+void Machine::MakeReadOnly(const std::string& path) {
+  chmod(path.c_str(), 0444);
+}
 
 void Machine::Link(const std::string& target, const std::string& link) {
   fs::create_directories(fs::path(link).parent_path());
@@ -108,6 +112,19 @@ bool Machine::ValueExists(HKEY root, const std::string& key, const std::string& 
   vcl::TRegistry registry;
   registry.SetRootKey(root);
   return registry.OpenKey(key, false) && registry.ValueExists(name);
+}
+
+Machine::Program Machine::RunProgram(const std::string& commandLine, const std::string& environment) {
+  const char* bin = std::getenv("NUVREL_BIN");
+  if (!bin) throw std::runtime_error("NUVREL_BIN is not set");
+  std::string command = environment + " " + std::string(bin) + "/" + commandLine + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 namespace {
@@ -141,9 +158,9 @@ std::vector<Machine::Key> Machine::NeighbourKeys() {
 }
 
 std::vector<std::string> Machine::InstalledFiles() const {
-  return {InSystem("Nuvrel.VXD"),         InSystem("nuvrcfg.dll"),       InSystem("nuvrdlg.dll"),
-          InSystem("Nuvrel95.exe"),       InSystem("nuvreld.rbt"),       InSystem("nuvrela.rbt"),
-          InWindows("Nuvrelmix.ini"),     InWindows("inf/oem3.inf"),     InWindows("inf/other/Zentam.inf")};
+  return {InSystem("Nuvrel.VXD"),     InSystem("nuvrcfg.dll"),   InSystem("nuvrdlg.dll"),
+          InSystem("Nuvrel95.exe"),   InSystem("nuvreld.rbt"),   InSystem("nuvrela.rbt"),
+          InWindows("Nuvrelmix.ini"), InWindows("inf/oem3.inf"), InWindows("inf/other/Zentam.inf")};
 }
 
 std::vector<std::string> Machine::NeighbourFiles() const {

@@ -38,6 +38,15 @@ class Machine {
   static bool KeyExists(HKEY root, const std::string& key);
   static bool ValueExists(HKEY root, const std::string& key, const std::string& name);
 
+  // Runs a program of build/bin ($NUVREL_BIN) on this machine: the
+  // environment is inherited and `environment` ("NAME=value ...") adds to it.
+  // Returns the exit status (-1 when it did not exit) and stdout with stderr.
+  struct Program {
+    int status;
+    std::string out;
+  };
+  static Program RunProgram(const std::string& commandLine, const std::string& environment = "");
+
   // Everything an installation has, plus neighbours that must stay.
   void LayDownInstallation() const;
   // Paths (native) of every file of that installation the remover deletes.

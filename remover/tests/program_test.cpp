@@ -9,11 +9,12 @@
 #include <cstdlib>
 
 #include "files/module.h"
+#include "remover/tests/boxes.h"
 #include "remover/tests/machine.h"
+#include "remover/tests/session_trace.h"
 #include "remover/tests/snapshot.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
-#include "remover/tests/session_trace.h"
 
 namespace nuvrel::remover {
 namespace {
@@ -21,9 +22,6 @@ namespace {
 using testing::Machine;
 using testing::SessionTrace;
 using testing::Traced;
-
-const char* const kConfirm =
-    "This program will remove all Zentam software components from your computer.\r\nDo you want to proceed?";
 
 class RemoverProgramTest : public ::testing::Test {
  protected:
@@ -45,12 +43,8 @@ TEST_F(RemoverProgramTest, AnythingButYesToTheFirstQuestionLeavesTheMachineUntou
 
     EXPECT_EQ(RunRemover(), 0);
     ASSERT_EQ(boxes.Boxes().size(), first + 1);
-    const auto& box = boxes.Boxes()[first];
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, kConfirm);
-    EXPECT_EQ(box.icon, MB_ICONSTOP);
-    EXPECT_EQ(box.buttons, MB_YESNO);
-    EXPECT_EQ(box.defaultButton, IDNO);
+    EXPECT_TRUE(testing::IsBox(boxes.Boxes()[first], testing::ConfirmBox()));
+    EXPECT_EQ(boxes.Boxes()[first].defaultButton, IDNO);
     EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
   }
   EXPECT_EQ(vcl::Application->Title(), "Zentam Deinstallation");
@@ -90,13 +84,7 @@ TEST_F(RemoverProgramTest, AWaveDriverHeldByARunningProgramStopsEverythingWithTh
   waitpid(holder, &status, 0);
 
   ASSERT_EQ(boxes.Boxes().size(), 2u);
-  const auto& box = boxes.Boxes()[1];
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text,
-            "Zentam Drivers are still in use. First please deactivate or remove all Zentam devices from the Device "
-            "Manager or start Windows in SAFE MODE.");
-  EXPECT_EQ(box.icon, MB_ICONERROR);
-  EXPECT_EQ(box.buttons, MB_OK);
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[1], testing::DriverInUseBox()));
   EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
 }
 
@@ -107,7 +95,9 @@ TEST_F(RemoverProgramTest, YesToBothQuestionsRemovesTheInstallationAndRestartsTh
   boxes.Answer(IDYES);
   EXPECT_EQ(RunRemover(), 0);
 
-  EXPECT_EQ(boxes.Boxes().size(), 2u);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::ConfirmBox()));
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[1], testing::RestartBox()));
   EXPECT_EQ(boxes.UnscriptedCount(), 0);
   EXPECT_FALSE(Machine::Exists(machine.InSystem("Nuvrel.DRV")));
   for (const std::string& file : machine.InstalledFiles()) EXPECT_FALSE(Machine::Exists(file)) << file;

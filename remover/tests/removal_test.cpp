@@ -46,9 +46,9 @@ TEST_F(RemovalTest, RegistryStepOnAMachineWithoutTheCardSucceeds) {
 }
 
 struct MediaCase {
-  const char* entry;         // name below MediaResources\Wave
-  const char* softwareKey;   // value "SoftwareKey"; nullptr: none
-  bool targetExists;         // the key the value names is laid down
+  const char* entry;        // name below MediaResources\Wave
+  const char* softwareKey;  // value "SoftwareKey"; nullptr: none
+  bool targetExists;        // the key the value names is laid down
   bool entryRemoved;
   bool targetRemoved;
 };
@@ -146,9 +146,8 @@ TEST_F(RemovalTest, SystemIniLosesTheSectionsNamedNuvrelUpToTheirFirstBlank) {
 
 TEST(DriverSectionTest, ComparesTheNameUpToTheFirstBlankWithoutRegardToCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"Nuvrel", true},      {"NUVREL", true},      {"nuvrel extra", true}, {"Nuvrel 2", true},
-      {"Nuvrel.DRV", false}, {"NuvrelX", false},    {"XNuvrel", false},     {" Nuvrel", false},
-      {"", false},           {"Nuvre", false},
+      {"Nuvrel", true},   {"NUVREL", true},   {"nuvrel extra", true}, {"Nuvrel 2", true}, {"Nuvrel.DRV", false},
+      {"NuvrelX", false}, {"XNuvrel", false}, {" Nuvrel", false},     {"", false},        {"Nuvre", false},
   };
   for (const auto& [name, matches] : cases) EXPECT_EQ(IsDriverSection(name), matches) << name;
 }
@@ -307,8 +306,9 @@ TEST(RemoveErrorTest, MessageIsThePrefixFollowedByTheTextOfTheCode) {
     const char* text;
   } cases[] = {
       {1, "ENUM\\PCI\\VEN_7A3C&DEV_5B11", "Could not remove registry entry ENUM\\PCI\\VEN_7A3C&DEV_5B11."},
-      {2, "", "Could not remove all driver files. This is not critical because this files will be overwritten by "
-              "new driver files."},
+      {2, "",
+       "Could not remove all driver files. This is not critical because this files will be overwritten by "
+       "new driver files."},
       {3, "", "Could not update \"system.ini\"."},
       {4, "", "Could not update \"control.ini\"."},
       {5, "", "Could not delete .inf file(s)."},

@@ -1,13 +1,13 @@
 // The remover's window: its design, the removal it runs once when it is
 // activated, and what it reports, driven headlessly with scripted boxes.
-#include "remover/mainf.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "remover/glob.h"
+#include "remover/mainf.h"
 #include "remover/removal.h"
+#include "remover/tests/boxes.h"
 #include "remover/tests/machine.h"
 #include "remover/tests/snapshot.h"
 #include "user/msgbox.h"
@@ -76,8 +76,9 @@ TEST_F(RemoverWindowTest, WindowIsTheSmallFixedProgressDialogCentredOnTheScreen)
     EXPECT_LE(control->Left() + control->Width(), form->ClientWidth());
     EXPECT_LE(control->Top() + control->Height(), form->ClientHeight());
   }
-  for (vcl::TControl* control : {static_cast<vcl::TControl*>(form->lbProgress),
-                                 static_cast<vcl::TControl*>(form->ProgressBar), static_cast<vcl::TControl*>(form->lbAction)})
+  for (vcl::TControl* control :
+       {static_cast<vcl::TControl*>(form->lbProgress), static_cast<vcl::TControl*>(form->ProgressBar),
+        static_cast<vcl::TControl*>(form->lbAction)})
     EXPECT_LE(control->Top() + control->Height(), form->pnProgress->Height()) << control->Name();
 
   form->SetSystemDirectory(ReadSystemDirectory());
@@ -96,13 +97,7 @@ TEST_F(RemoverWindowTest, ARemovalRunsThroughToReadyAndTheAnswerDecidesTheRestar
     ShowAndRun();
 
     ASSERT_EQ(boxes.Boxes().size(), first + 1);
-    const auto& box = boxes.Boxes()[first];
-    EXPECT_EQ(box.caption, "Info");
-    EXPECT_EQ(box.text,
-              "Zentam components successfully removed.\r\nIt is necessary to restart windows. Do you want to do this "
-              "now?");
-    EXPECT_EQ(box.icon, MB_ICONINFORMATION);
-    EXPECT_EQ(box.buttons, MB_YESNO);
+    EXPECT_TRUE(testing::IsBox(boxes.Boxes()[first], testing::RestartBox()));
     EXPECT_EQ(boxes.seen[0].action, "Ready.");
     EXPECT_EQ(boxes.seen[0].progress, 100);
     EXPECT_FALSE(form->Visible());
@@ -127,7 +122,7 @@ TEST_F(RemoverWindowTest, ARemovalRunsThroughToReadyAndTheAnswerDecidesTheRestar
 TEST_F(RemoverWindowTest, AMachineWithoutTheInstallationRunsToReadyWithoutAnyOtherBox) {
   ShowAndRun();
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].buttons, MB_YESNO);
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::RestartBox()));
   EXPECT_EQ(form->lbAction->Caption(), "Ready.");
   EXPECT_TRUE(form->Completed());
   EXPECT_EQ(boxes.Boxes()[0].defaultButton, IDYES);  // unanswered, the question restarts
@@ -142,12 +137,8 @@ TEST_F(RemoverWindowTest, ARegistryKeyThatStaysStopsTheRemovalBeforeAnyFileOrIni
   ShowAndRun();
 
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
-  EXPECT_EQ(boxes.Boxes()[0].icon, MB_ICONERROR);
-  EXPECT_EQ(boxes.Boxes()[0].buttons, MB_OK);
-  EXPECT_EQ(boxes.Boxes()[0].text,
-            "Error while removing Zentam components.\r\nCould not remove registry entry "
-            "SOFTWARE\\Orvalen\\ASIO\\Orvalen Zentam.");
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::RemoveErrorBox("Could not remove registry entry "
+                                                                       "SOFTWARE\\Orvalen\\ASIO\\Orvalen Zentam.")));
   EXPECT_EQ(boxes.seen[0].action, "Error.");
   EXPECT_EQ(boxes.seen[0].progress, 0);
   EXPECT_FALSE(form->Visible());
@@ -162,21 +153,16 @@ TEST_F(RemoverWindowTest, ARegistryKeyThatStaysStopsTheRemovalBeforeAnyFileOrIni
 
 TEST_F(RemoverWindowTest, PrivateDriverFilesThatStayGiveOneInformationBoxAndTheRemovalGoesOn) {
   machine.LayDownInstallation();
-  for (const std::string& file : {machine.InSystem("nuvreld.rbt"), machine.InSystem("nuvrela.rbt"),
-                                  machine.InWindows("Nuvrelmix.ini")})
+  for (const std::string& file :
+       {machine.InSystem("nuvreld.rbt"), machine.InSystem("nuvrela.rbt"), machine.InWindows("Nuvrelmix.ini")})
     Machine::MakeReadOnly(file);
   boxes.Answer(IDOK);
   boxes.Answer(IDNO);
   ShowAndRun();
 
   ASSERT_EQ(boxes.Boxes().size(), 2u);
-  const auto& info = boxes.Boxes()[0];
-  EXPECT_EQ(info.caption, "Info");
-  EXPECT_EQ(info.icon, MB_ICONINFORMATION);
-  EXPECT_EQ(info.buttons, MB_OK);
-  EXPECT_EQ(info.text,
-            "Could not remove all driver files. This is not critical because this files will be overwritten by new "
-            "driver files.");
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::DriverFilesBox()));
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[1], testing::RestartBox()));
   EXPECT_EQ(boxes.seen[0].action, "Deleting private driver files ... ");
   EXPECT_EQ(boxes.seen[0].progress, 60);
   EXPECT_EQ(form->FailedFiles(), 3);
@@ -190,8 +176,7 @@ TEST_F(RemoverWindowTest, ASetupInformationFileThatStaysStopsTheRemovalWithError
   ShowAndRun();
 
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
-  EXPECT_EQ(boxes.Boxes()[0].text, "Error while removing Zentam components.\r\nCould not delete .inf file(s).");
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::RemoveErrorBox("Could not delete .inf file(s).")));
   EXPECT_EQ(boxes.seen[0].action, "Error.");
   EXPECT_EQ(boxes.seen[0].progress, 80);
   EXPECT_FALSE(form->Visible());
@@ -246,7 +231,8 @@ TEST_F(RemoverWindowTest, TheRemovalRunsOnceHoweverOftenTheWindowIsActivated) {
 
   EXPECT_EQ(activations, 3);
   ASSERT_EQ(boxes.Boxes().size(), 2u);  // the information box and the final question, once each
-  EXPECT_EQ(boxes.Boxes()[1].buttons, MB_YESNO);
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[0], testing::DriverFilesBox()));
+  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[1], testing::RestartBox()));
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include "setup.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -88,18 +86,10 @@ TEST_F(SetupTest, KeepHardwareKeepsAUsableDriverDescription) {
 TEST_F(SetupTest, TheProgramReportsThroughItsExitStatus) {
   const char* bin = std::getenv("NUVREL_BIN");
   if (!bin) GTEST_SKIP() << "NUVREL_BIN is not set (run through ctest)";
-  auto run = [&](const std::string& args) {
-    std::string command = std::string(bin) + "/zentam-setup " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    int status = pclose(pipe);
-    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
-  };
+  auto run = [](const std::string& args) { return Machine::RunProgram("zentam-setup " + args); };
   EXPECT_EQ(run("--check").status, kNothingPresent);
   EXPECT_EQ(run("").status, kOk);
-  Result check = run("--check");
+  auto check = run("--check");
   EXPECT_EQ(check.status, kOk);
   EXPECT_EQ(check.out, RunSetup({"--check"}).out);
   EXPECT_EQ(run("--nonsense").status, kUsage);

@@ -1,0 +1,175 @@
+// The windows that live as long as the program, driven headlessly on a fake
+// wave driver: what the hidden main window answers to the session and device
+// messages, the tray notifications, the mixer control window's start-up.
+#include <gtest/gtest.h>
+
+#include "manager/components/audioctl32.h"
+#include "manager/driver/discovery.h"
+#include "manager/driver/tests/fake_driver.h"
+#include "manager/shell/Mixctrl.h"
+#include "manager/shell/about.h"
+#include "manager/shell/appmessages.h"
+#include "manager/shell/startup.h"
+#include "manager/shell/tbmainf.h"
+#include "user/menus.h"
+#include "user/msgbox.h"
+#include "vcl/application.h"
+#include "vcl/interaction.h"
+
+using namespace nuvrel;
+using namespace nuvrel::manager;
+using nuvrel::vcl::Application;
+
+namespace {
+
+// Chooses the entry with a given text and records every menu shown.
+class ChooseByText : public user::MenuPresenter {
+ public:
+  explicit ChooseByText(std::string text) : text_(std::move(text)) { previous_ = user::SetMenuPresenter(this); }
+  ~ChooseByText() override { user::SetMenuPresenter(previous_); }
+  UINT Track(HMENU menu, int, int, HWND) override {
+    shown.push_back(user::MenuEntries(menu).value_or(std::vector<user::MenuEntry>{}));
+    for (const auto& e : shown.back())
+      if (e.text == text_) return e.id;
+    return 0;
+  }
+  std::vector<std::vector<user::MenuEntry>> shown;
+
+ private:
+  std::string text_;
+  user::MenuPresenter* previous_;
+};
+
+class ShellWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    components::RegisterComponentClasses();
+    CardTable.Clear();
+    ExitRequested = false;
+  }
+  void CreateWindows() {
+    Application->CreateForm(frmMain);
+    Application->CreateForm(MixControlWnd);
+    Application->CreateForm(AboutBox);
+  }
+  void TearDown() override {
+    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
+      if (f) f->Free();
+    AboutBox = nullptr;
+    MixControlWnd = nullptr;
+    frmMain = nullptr;
+  }
+  manager::testing::FakeMachine machine;
+  user::testing::ScriptedMessageBoxes boxes;
+};
+
+}  // namespace
+
+TEST_F(ShellWindows, TheHiddenMainWindowAnswersSessionAndDeviceMessages) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  EXPECT_EQ(frmMain->Perform(WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(frmMain->Perform(WM_DEVICECHANGE, 0x8000, 0), 1);
+  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 0, 0), 0);
+  EXPECT_FALSE(ExitRequested);
+  EXPECT_TRUE(IsWindow(frmMain->Handle()));
+  EXPECT_FALSE(frmMain->Visible());
+
+  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(MixControlWnd->Visible());
+  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 1, 0), 0);
+  EXPECT_TRUE(ExitRequested);
+  EXPECT_FALSE(MixControlWnd->Visible());  // closing the mixer control window only hides it
+}
+
+TEST_F(ShellWindows, ClosingTheHiddenMainWindowEndsTheProgram) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  frmMain->Close();
+  EXPECT_TRUE(ExitRequested);
+}
+
+TEST_F(ShellWindows, TrayDoubleClickShowsTheMixerWindowAndOtherClicksShowNothing) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDBLCLK, WM_MOUSEMOVE}) {
+    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, mouse);
+    EXPECT_FALSE(MixControlWnd->Visible()) << mouse;
+  }
+  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(MixControlWnd->Visible());
+  EXPECT_EQ(MixControlWnd->Caption(), "Zentam");
+  MixControlWnd->Close();
+  EXPECT_FALSE(MixControlWnd->Visible());
+  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(MixControlWnd->Visible());
+  EXPECT_FALSE(ExitRequested);
+}
+
+TEST_F(ShellWindows, TrayRightClickOffersOpenAndExit) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  {
+    ChooseByText menus("Open");
+    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+    ASSERT_EQ(menus.shown.size(), 1u);
+    const auto& entries = menus.shown[0];
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].text, "Open");
+    EXPECT_TRUE(entries[1].separator());
+    EXPECT_EQ(entries[2].text, "Exit");
+    EXPECT_TRUE(MixControlWnd->Visible());
+    EXPECT_FALSE(ExitRequested);
+  }
+  ChooseByText menus("Exit");
+  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+  EXPECT_TRUE(ExitRequested);
+  EXPECT_FALSE(MixControlWnd->Visible());
+}
+
+TEST_F(ShellWindows, TheMixerWindowKeepsItsSize) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  MixControlWnd->Show();
+  EXPECT_EQ(MixControlWnd->Width(), 167);
+  EXPECT_EQ(MixControlWnd->Height(), 195);
+  vcl::ui::ResizeWindow(MixControlWnd, 400, 300);
+  EXPECT_EQ(MixControlWnd->Width(), 167);
+  EXPECT_EQ(MixControlWnd->Height(), 195);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ShellWindows, WithoutACardTheMixerWindowSaysSoAndDisablesItsControls) {
+  CreateWindows();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  const auto& box = boxes.Boxes()[0];
+  EXPECT_EQ(box.text, "Zentam Treiber konnte nicht geöffnet werden.");
+  EXPECT_EQ(box.caption, "Fehler");
+  EXPECT_EQ(box.flags & 0xF0u, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_EQ(box.owner, MixControlWnd->Handle());
+  for (auto* box : {MixControlWnd->chkAnalogInputs, MixControlWnd->chkSettings, MixControlWnd->chkStayOnTop})
+    EXPECT_FALSE(box->Enabled()) << box->Name();
+  EXPECT_FALSE(CardTable.DriverPresent);
+}
+
+TEST_F(ShellWindows, ADiscoveryStoppedByADeviceNameIsShownAndLeavesNoDriverClaimed) {
+  manager::testing::AddCard(0);
+  manager::testing::FakeDriver().outs[2].name = "Zentam ADAT 12";
+  CreateWindows();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "DevNameChannelPairToCardId: Separator not found.");
+  EXPECT_FALSE(CardTable.DriverPresent);
+}
+
+TEST_F(ShellWindows, TheAboutBoxNamesTheProduct) {
+  manager::testing::AddCard(0);
+  CreateWindows();
+  EXPECT_EQ(AboutBox->Caption(), "Info");
+  EXPECT_EQ(AboutBox->lbName->Caption(), "Zentam");
+  EXPECT_EQ(AboutBox->lbVersion->Caption(), "Version 4.01");
+  EXPECT_EQ(AboutBox->lbSys->Caption(), "für Windows 95/98 (TM)");
+  EXPECT_EQ(AboutBox->ClientWidth(), 294);
+  EXPECT_EQ(AboutBox->ClientHeight(), 296);
+  vcl::ui::Later([] { vcl::ui::Click(AboutBox->OKButton); });
+  EXPECT_EQ(AboutBox->ShowModal(), vcl::mrOk);
+}

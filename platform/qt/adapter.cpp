@@ -43,17 +43,16 @@ ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {}
 ControlAdapter::~ControlAdapter() {
   if (!widget_) return;
   WidgetAdapters().remove(widget_);
-  // Widgets of other controls inside this one live on with their controls:
-  // take them out before this widget goes.
-  const auto children = widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  // Widgets of other controls inside this one (also inside a viewport of
+  // ours) live on with their controls: take them out before this widget goes.
   std::vector<QWidget*> foreign;
-  for (QWidget* child : children) {
+  for (QWidget* child : widget_->findChildren<QWidget*>()) {
     ControlAdapter* owner = WidgetAdapters().value(child, nullptr);
-    if (owner && owner != this) foreign.push_back(child);
-  }
-  if (Container() != widget_ && Container()) {
-    for (QWidget* child : Container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (WidgetAdapters().value(child, nullptr)) foreign.push_back(child);
+    if (!owner || owner == this) continue;
+    bool outermost = true;
+    for (QWidget* up = child->parentWidget(); up && up != widget_; up = up->parentWidget())
+      if (ControlAdapter* a = WidgetAdapters().value(up, nullptr); a && a != this) outermost = false;
+    if (outermost) foreign.push_back(child);
   }
   for (QWidget* child : foreign) {
     child->hide();

@@ -215,3 +215,46 @@ TEST_F(FormTest, ADisabledFormRefusesInputButKeepsItsLook) {
 
 }  // namespace
 }  // namespace nuvrel::qt::testing
+
+namespace nuvrel::qt::testing {
+namespace {
+
+class ReparentTest : public QtTest {};
+
+TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsWidgetWhenTheContainerGoes) {
+  TextForm* form = MakeForm(R"(object frmStrips: TForm
+  Caption = 'ADAT Inputs'
+  ClientWidth = 322
+  ClientHeight = 230
+  object sbxCards: TScrollBox
+    Left = 2
+    Top = 2
+    Width = 300
+    Height = 200
+    object pnStrip: TPanel
+      Left = 0
+      Top = 0
+      Width = 120
+      Height = 100
+      Caption = 'Karte #1'
+    end
+  end
+end
+)");
+  ShowAndFlush(form);
+  auto* strip = form->Get<vcl::TPanel>("pnStrip");
+  auto* box = form->Get<vcl::TScrollBox>("sbxCards");
+  QWidget* strip_widget = WidgetOf(strip);
+  // Inside the scroll box the strip sits in its viewport, inside the border.
+  EXPECT_EQ(strip_widget->mapTo(WidgetOf(form), QPoint(0, 0)), QPoint(4, 4));
+  strip->SetParent(form);
+  box->Free();
+  Flush();
+  ASSERT_EQ(WidgetOf(strip), strip_widget);
+  EXPECT_EQ(strip_widget->parentWidget(), WidgetOf(form));
+  EXPECT_TRUE(strip_widget->isVisible());
+  EXPECT_EQ(strip_widget->geometry(), QRect(0, 0, 120, 100));
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

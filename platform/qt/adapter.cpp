@@ -230,12 +230,7 @@ ModelWidget::ModelWidget(ControlAdapter* adapter, QWidget* parent) : QWidget(par
 
 bool ModelWidget::event(QEvent* event) {
   // Tab belongs to the model's focus order, not to Qt's focus chain.
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      if (KeyPressed(adapter_->Control(), key)) return true;
-    }
-  }
+  if (RouteTab(adapter_->Control(), event)) return true;
   return QWidget::event(event);
 }
 

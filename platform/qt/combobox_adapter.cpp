@@ -8,6 +8,7 @@
 #include "qt/convert.h"
 #include "qt/input.h"
 #include "qt/kinds.h"
+#include "qt/native_widget.h"
 #include "qt/registry.h"
 #include "vcl/combobox.h"
 #include "vcl/interaction.h"
@@ -16,23 +17,11 @@ namespace nuvrel::qt {
 
 namespace {
 
-class ComboAdapter;
-
-class ComboWidget : public QComboBox {
+class ComboWidget : public NativeWidget<QComboBox> {
  public:
-  ComboWidget(ComboAdapter* adapter, vcl::TComboBox* combo) : adapter_(adapter), combo_(combo) {}
+  ComboWidget(ControlAdapter* adapter, vcl::TComboBox* combo) : NativeWidget(adapter), combo_(combo) {}
 
  protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        if (KeyPressed(combo_, key)) return true;
-      }
-    }
-    return QComboBox::event(event);
-  }
-  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override {
     bool open = event->key() == Qt::Key_F4 ||
                 ((event->modifiers() & Qt::AltModifier) && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up));
@@ -53,7 +42,6 @@ class ComboWidget : public QComboBox {
   void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
  private:
-  ComboAdapter* adapter_;
   vcl::TComboBox* combo_;
 };
 
@@ -109,11 +97,6 @@ class ComboAdapter : public ControlAdapter {
   ComboWidget* box_;
   bool syncing_ = false;
 };
-
-void ComboWidget::paintEvent(QPaintEvent* event) {
-  adapter_->NotePaint();
-  QComboBox::paintEvent(event);
-}
 
 }  // namespace
 

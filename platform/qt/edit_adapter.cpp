@@ -10,6 +10,7 @@
 #include "qt/draw.h"
 #include "qt/input.h"
 #include "qt/kinds.h"
+#include "qt/native_widget.h"
 #include "qt/registry.h"
 #include "vcl/edit.h"
 #include "vcl/interaction.h"
@@ -18,14 +19,11 @@ namespace nuvrel::qt {
 
 namespace {
 
-class EditAdapter;
-
-class EditWidget : public QLineEdit {
+class EditWidget : public NativeWidget<QLineEdit> {
  public:
-  EditWidget(EditAdapter* adapter, vcl::TEdit* edit) : adapter_(adapter), edit_(edit) {}
+  EditWidget(ControlAdapter* adapter, vcl::TEdit* edit) : NativeWidget(adapter), edit_(edit) {}
 
  protected:
-  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override {
     // Keys that move between controls or answer the dialog belong to the form.
@@ -53,7 +51,6 @@ class EditWidget : public QLineEdit {
   }
 
  private:
-  EditAdapter* adapter_;
   vcl::TEdit* edit_;
 };
 
@@ -116,19 +113,8 @@ class EditAdapter : public ControlAdapter {
   EditWidget* line_;
 };
 
-bool EditWidget::event(QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      if (KeyPressed(edit_, key)) return true;
-    }
-  }
-  return QLineEdit::event(event);
-}
-
 void EditWidget::paintEvent(QPaintEvent* event) {
-  adapter_->NotePaint();
-  QLineEdit::paintEvent(event);
+  NativeWidget::paintEvent(event);
   if (edit_->BorderStyle() != vcl::bsSingle) return;
   // The classic two-ring sunken field (or a flat black ring without 3-D).
   QPainter painter(this);

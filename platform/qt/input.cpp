@@ -110,6 +110,13 @@ bool KeyPressed(vcl::TControl* control, const QKeyEvent* event) {
   return true;
 }
 
+bool RouteTab(vcl::TControl* control, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+  return KeyPressed(control, key);
+}
+
 bool MoveInRadioGroup(vcl::TForm* form, WORD key) {
   auto* current = dynamic_cast<vcl::TRadioButton*>(form->ActiveControl());
   if (!current || !current->Parent()) return false;

@@ -7,6 +7,7 @@
 
 #include "vcl/types.h"
 
+class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -31,6 +32,10 @@ void MouseMoved(vcl::TControl* control, const QMouseEvent* event, QPoint pos);
 // menu, Alt with a letter runs the caption mnemonic, other keys go to the
 // form's focused control. Returns whether the key was used.
 bool KeyPressed(vcl::TControl* control, const QKeyEvent* event);
+
+// Tab and Shift+Tab reaching a widget go to the model's focus order (before
+// Qt's own focus chain sees them); true when the event was one of them.
+bool RouteTab(vcl::TControl* control, QEvent* event);
 
 // Arrow keys on a focused radio button move to the next (or previous)
 // radio button of its parent and check it, as in a dialog; false when the

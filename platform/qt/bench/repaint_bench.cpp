@@ -8,6 +8,7 @@
 
 #include "qt/adapter.h"
 #include "qt/session.h"
+#include "qt/tests/meter_column.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -25,19 +26,9 @@ Column MakeColumn() {
   c.form = new vcl::TForm(nullptr);
   c.form->SetClientWidth(60);
   c.form->SetClientHeight(180);
-  c.bar = new vcl::TPanel(c.form);
-  c.bar->SetBounds(8, 8, 18, 163);
-  c.bar->SetBevelOuter(vcl::bvLowered);
-  c.bar->SetParent(c.form);
-  int y = 163 - 5 - 2;
-  for (int i = 0; i < 40; ++i) {
-    auto* s = new vcl::TShape(c.form);
-    s->SetBounds(1, y, 15, 5);
-    s->Brush()->SetColor(vcl::clGray);
-    s->SetParent(c.bar);
-    c.segments.push_back(s);
-    y -= 4;
-  }
+  qt::testing::MeterColumn column = qt::testing::BuildMeterColumn(c.form, c.form, 8, 8);
+  c.bar = column.bar;
+  c.segments = column.segments;
   c.form->Show();
   qt::ProcessPendingEvents();
   return c;
@@ -75,22 +66,7 @@ void BM_TickOf68Columns(benchmark::State& state) {
   form->SetClientWidth(68 * 20 + 8);
   form->SetClientHeight(180);
   std::vector<std::vector<vcl::TShape*>> columns;
-  for (int m = 0; m < 68; ++m) {
-    auto* bar = new vcl::TPanel(form);
-    bar->SetBounds(4 + m * 20, 8, 18, 163);
-    bar->SetParent(form);
-    std::vector<vcl::TShape*> segments;
-    int y = 163 - 5 - 2;
-    for (int i = 0; i < 40; ++i) {
-      auto* s = new vcl::TShape(form);
-      s->SetBounds(1, y, 15, 5);
-      s->Brush()->SetColor(vcl::clGray);
-      s->SetParent(bar);
-      segments.push_back(s);
-      y -= 4;
-    }
-    columns.push_back(segments);
-  }
+  for (int m = 0; m < 68; ++m) columns.push_back(qt::testing::BuildMeterColumn(form, form, 4 + m * 20, 8).segments);
   form->Show();
   qt::ProcessPendingEvents();
   int step = 0;

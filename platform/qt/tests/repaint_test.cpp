@@ -3,6 +3,7 @@
 // nothing changed.
 #include <vector>
 
+#include "qt/tests/meter_column.h"
 #include "qt/tests/qt_fixture.h"
 
 namespace nuvrel::qt::testing {
@@ -35,20 +36,9 @@ class RepaintTest : public QtTest {
   // meter lays them out (bottom segment first).
   void BuildColumn() {
     form = MakeForm(kMeterForm);
-    auto* panel = form->Get<vcl::TPanel>("pnMeters");
-    bar = new vcl::TPanel(form);
-    bar->SetBounds(6, 6, 18, 163);
-    bar->SetBevelOuter(vcl::bvLowered);
-    bar->SetParent(panel);
-    int y = 163 - 5 - 2;
-    for (int i = 0; i < 40; ++i) {
-      auto* lumi = new vcl::TShape(form);
-      lumi->SetBounds(1, y, 15, 5);
-      lumi->Brush()->SetColor(vcl::clGray);
-      lumi->SetParent(bar);
-      segments.push_back(lumi);
-      y -= 4;
-    }
+    MeterColumn column = BuildMeterColumn(form, form->Get<vcl::TPanel>("pnMeters"), 6, 6);
+    bar = column.bar;
+    segments = column.segments;
     ShowAndFlush(form);
     ResetPaintCounts();
   }

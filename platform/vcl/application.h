@@ -68,7 +68,9 @@ class TApplication : public TComponent {
   void ResetTerminated() { terminated_ = false; }
 
   // Runs `call` on the user-interface thread when the loop reaches it (a
-  // posted message; also works from other threads).
+  // posted message). Other threads may queue calls once the application's
+  // window exists: the first Handle() on the user-interface thread makes it
+  // (creating any windowed control or form does).
   void QueueCall(std::function<void()> call);
 
   // The general error display. HandleException takes the exception being

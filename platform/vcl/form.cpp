@@ -103,6 +103,7 @@ void TForm::DoCreate() {
 }
 
 void TForm::DoShow() { Fire(OnShow, this); }
+void TForm::Paint() { Fire(OnPaint, this); }
 void TForm::DoHide() { Fire(OnHide, this); }
 void TForm::DoClose(TCloseAction& action) { Fire(OnClose, this, action); }
 

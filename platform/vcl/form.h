@@ -184,6 +184,7 @@ class TForm : public TWinControl {
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
   void CreateHandle() override;
+  void Paint() override;
 
  private:
   struct FieldBinding {

@@ -1,5 +1,9 @@
 #include "vcl/interaction.h"
 
+#include "vcl/label.h"
+#include "vcl/rangecontrol.h"
+#include "vcl/sysutils.h"
+
 #include "user/menus.h"
 #include "user/messages.h"
 #include "vcl/application.h"
@@ -161,8 +165,39 @@ bool ScrollHorizontally(TScrollBox* box, int position) {
   return Run(box, [&] { box->HorzScrollBar()->SetPosition(position); });
 }
 
+namespace {
+// The control whose caption has `letter` as its mnemonic, searched over the
+// showing and enabled controls of the form in child order.
+TControl* FindMnemonic(TWinControl* parent, char letter) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    bool labelled = dynamic_cast<TButtonControl*>(c) || dynamic_cast<TLabel*>(c);
+    if (labelled && HotkeyOf(c->Caption()) == letter) return c;
+    if (auto* win = dynamic_cast<TWinControl*>(c))
+      if (TControl* found = FindMnemonic(win, letter)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 bool KeyPress(TForm* form, WORD key, TShiftState shift) {
   if (!CanInteract(form)) return false;
+  if (shift.Contains(ssAlt) && key >= 'A' && key <= 'Z') {
+    // Alt and a mnemonic: a button, box or radio button is pressed; a label
+    // hands the focus to its FocusControl.
+    TControl* target = FindMnemonic(form, static_cast<char>(key));
+    if (!target) return false;
+    return Run(form, [&] {
+      if (auto* label = dynamic_cast<TLabel*>(target)) {
+        if (label->FocusControl() && label->FocusControl()->CanFocus()) label->FocusControl()->SetFocus();
+        return;
+      }
+      auto* button = static_cast<TWinControl*>(target);
+      if (button->CanFocus()) button->SetFocus();
+      button->Click();
+    });
+  }
   return Run(form, [&] {
     WORD k = key;
     if (form->KeyPreview() && form->KeyDown(k, shift)) return;

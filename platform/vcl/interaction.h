@@ -60,7 +60,8 @@ bool ScrollHorizontally(TScrollBox* box, int position);
 
 // A key on the focused control of the form (the form itself when none):
 // Enter clicks the Default button, Escape the Cancel button, Space clicks a
-// focused button, check box or radio button, Tab moves the focus.
+// focused button, check box or radio button, Tab moves the focus. With ssAlt,
+// a letter presses the control whose caption has it as mnemonic ("&Ok").
 bool KeyPress(TForm* form, WORD key, TShiftState shift = {});
 
 // The window frame: choosing a system-menu entry (sends WM_SYSCOMMAND),

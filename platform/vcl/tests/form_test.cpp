@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "user/clock.h"
+#include "user/icons.h"
 #include "user/menus.h"
 #include "user/messages.h"
 #include "vcl/tests/vcl_fixture.h"
@@ -107,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ModalCase{"CloseBoxCancels", [](Dialog& d) { ui::CloseWindow(d.form); }, mrCancel},
                       ModalCase{"ModalResultFromCode", [](Dialog& d) { d.form->SetModalResult(mrYes); }, mrYes}),
     [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FormTest, AltAndAMnemonicPressesTheControlWithThatCaption) {
+  auto* form = new TForm(nullptr);
+  auto* settings = new TCheckBox(form);
+  settings->SetParent(form);
+  settings->SetCaption(" &Einstellungen");
+  auto* hidden = new TButton(form);
+  hidden->SetParent(form);
+  hidden->SetCaption("&Versteckt");
+  hidden->Hide();
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption("&Rate:");
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  label->SetFocusControl(edit);
+  form->Show();
+  EXPECT_TRUE(ui::KeyPress(form, 'E', {ssAlt}));
+  EXPECT_TRUE(settings->Checked());
+  EXPECT_FALSE(ui::KeyPress(form, 'V', {ssAlt})) << "hidden controls take no mnemonics";
+  EXPECT_TRUE(ui::KeyPress(form, 'R', {ssAlt}));
+  EXPECT_TRUE(edit->Focused()) << "a label's mnemonic focuses its control";
+  form->Free();
+}
 
 TEST_F(FormTest, CloseQueryCanKeepAModalDialogOpen) {
   Dialog dialog;
@@ -411,6 +436,25 @@ TEST_F(FormTest, ProgramEndDestroysTheApplicationsFormsRunningOnDestroy) {
   EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "first"}));
   EXPECT_EQ(Application->MainForm(), nullptr);
   EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+TEST_F(FormTest, IconsKeepSharedHandlesAndDestroyOwnedOnes) {
+  HICON shared = LoadIconA(nullptr, "DEMOLOGO");
+  ASSERT_NE(shared, nullptr);
+  {
+    auto* form = new TForm(nullptr);
+    form->Icon()->SetHandle(shared);
+    EXPECT_FALSE(form->Icon()->OwnsHandle());
+    form->Free();
+  }
+  EXPECT_TRUE(nuvrel::user::IconBytes(shared).has_value()) << "a shared icon outlives the form";
+  HICON own = LoadIconA(nullptr, "DEMOLOGO");
+  {
+    TIcon icon;
+    icon.SetHandle(own, true);
+  }
+  EXPECT_FALSE(nuvrel::user::IconBytes(own).has_value()) << "an owned icon goes with its holder";
+  DestroyIcon(shared);
 }
 
 TEST_F(FormTest, OwnedFormsGoWithTheirOwnerAndReleaseFreesLater) {

@@ -87,6 +87,11 @@ std::unique_ptr<vcl::ControlView> QtPresentation::CreateView(vcl::TControl* cont
   return CreateAdapter(control);
 }
 
+bool QtPresentation::PaintsControls() const {
+  ProcessPendingEvents();
+  return true;
+}
+
 Session::Impl* CurrentSession() { return g_session; }
 bool PresentationRunning() { return g_session != nullptr; }
 

@@ -16,7 +16,13 @@ namespace nuvrel::qt {
 class QtPresentation : public vcl::Presentation {
  public:
   std::unique_ptr<vcl::ControlView> CreateView(vcl::TControl* control) override;
-  bool PaintsControls() const override { return true; }
+  // True: the widgets' paint events run the model's Paint(). The class
+  // library asks this in every paint pass, that is at the end of
+  // Application->ProcessMessages and before each wait of HandleMessage; the
+  // presentation takes the call as its cue to handle Qt's pending events, so
+  // that a long handler that calls ProcessMessages (the remover's progress)
+  // is repainted on screen as it goes.
+  bool PaintsControls() const override;
 };
 
 struct Session::Impl {

@@ -7,6 +7,7 @@
 
 #include "qt/convert.h"
 #include "qt/form_adapter.h"
+#include "user/icons.h"
 #include "qt/tests/qt_fixture.h"
 
 namespace nuvrel::qt::testing {
@@ -148,6 +149,12 @@ TEST_F(FormTest, ModelChangesReachTheWidgets) {
          return static_cast<QLineEdit*>(WidgetOf(f->Get<vcl::TEdit>("edName")))->text() == "abc";
        }},
       {"form hidden", [](TextForm* f) { f->Hide(); }, [](TextForm* f) { return !WidgetOf(f)->isVisible(); }},
+      {"window icon", [](TextForm* f) { f->Icon()->SetHandle(LoadIconA(nullptr, "DEMOLOGO"), true); },
+       [](TextForm* f) { return !WidgetOf(f)->windowIcon().isNull(); }},
+      {"minimised", [](TextForm* f) { f->SetWindowState(vcl::wsMinimized); },
+       [](TextForm* f) { return (WidgetOf(f)->windowState() & Qt::WindowMinimized) != 0; }},
+      {"label font", [](TextForm* f) { f->Get<vcl::TLabel>("lbInfo")->Font()->SetHeight(-13); },
+       [](TextForm* f) { return WidgetOf(f->Get<vcl::TLabel>("lbInfo"))->font().pixelSize() == 13; }},
   };
   for (const Case& c : cases) {
     TextForm* form = Shown();

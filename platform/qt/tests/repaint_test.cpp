@@ -143,3 +143,24 @@ TEST_F(RepaintTest, TheModelsPaintRunsWhenTheControlIsPaintedAndMayPlaceOthers) 
 
 }  // namespace
 }  // namespace nuvrel::qt::testing
+
+namespace nuvrel::qt::testing {
+namespace {
+
+TEST_F(RepaintTest, ProcessMessagesInALongHandlerRepaintsTheWindowAsItGoes) {
+  TextForm* form = MakeForm(kMeterForm);
+  ShowAndFlush(form);
+  auto* label = form->Get<vcl::TLabel>("lbLeft");
+  ResetPaintCounts();
+  std::vector<int> paints_seen;
+  // A handler that reports progress step by step, as the remover does.
+  for (const char* step : {"20", "40", "60"}) {
+    label->SetCaption(step);
+    vcl::Application->ProcessMessages();
+    paints_seen.push_back(PaintCount(label));
+  }
+  EXPECT_EQ(paints_seen, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

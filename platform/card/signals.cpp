@@ -1,6 +1,5 @@
 #include "card/signals.h"
 
-#include <sndfile.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "card/audiofile.h"
 #include "winbase/trace.h"
 
 namespace nuvrel::card {
@@ -27,21 +27,23 @@ struct Envelope {
 
 std::shared_ptr<Envelope> LoadEnvelope(const std::string& path) {
   auto env = std::make_shared<Envelope>();
+  const AudioFileLibrary* sf = LoadAudioFileLibrary(&env->error);
+  if (sf == nullptr) return env;
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* f = sf->open(path.c_str(), SFM_READ, &info);
   if (!f) {
-    env->error = sf_strerror(nullptr);
+    env->error = sf->strerror(nullptr);
     return env;
   }
   if (info.channels < 1 || info.samplerate < 1000) {
     env->error = "unsupported channel count or sample rate";
-    sf_close(f);
+    sf->close(f);
     return env;
   }
   const long long framesPerMs = info.samplerate / 1000;
   std::vector<short> buf(static_cast<std::size_t>(framesPerMs * info.channels));
   for (;;) {
-    sf_count_t got = sf_readf_short(f, buf.data(), framesPerMs);
+    sf_count_t got = sf->readShortFrames(f, buf.data(), framesPerMs);
     if (got <= 0) break;
     int l = 0, r = 0;
     for (sf_count_t i = 0; i < got; ++i) {
@@ -53,7 +55,7 @@ std::shared_ptr<Envelope> LoadEnvelope(const std::string& path) {
     env->left.push_back(static_cast<std::uint16_t>(l));
     env->right.push_back(static_cast<std::uint16_t>(r));
   }
-  sf_close(f);
+  sf->close(f);
   if (env->left.empty()) env->error = "the file holds no samples";
   return env;
 }
@@ -122,10 +124,13 @@ Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed) 
 }
 
 std::optional<std::string> CheckWavFile(const std::string& path) {
+  std::string error;
+  const AudioFileLibrary* sf = LoadAudioFileLibrary(&error);
+  if (sf == nullptr) return error;
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return std::string(sf_strerror(nullptr));
-  sf_close(f);
+  SNDFILE* f = sf->open(path.c_str(), SFM_READ, &info);
+  if (!f) return std::string(sf->strerror(nullptr));
+  sf->close(f);
   if (info.frames <= 0) return std::string("the file holds no samples");
   if (info.samplerate < 1000) return std::string("sample rate below 1000 Hz");
   return std::nullopt;

@@ -21,6 +21,12 @@ QHash<const QWidget*, ControlAdapter*>& WidgetAdapters() {
   static QHash<const QWidget*, ControlAdapter*> map;
   return map;
 }
+// Controls with a live adapter: looked up by address, never dereferenced, so
+// that code holding a control that a handler may have freed can ask safely.
+QHash<const vcl::TControl*, ControlAdapter*>& ControlAdapters() {
+  static QHash<const vcl::TControl*, ControlAdapter*> map;
+  return map;
+}
 
 Qt::CursorShape CursorShape(vcl::TCursor cursor) {
   switch (cursor) {
@@ -38,9 +44,10 @@ Qt::CursorShape CursorShape(vcl::TCursor cursor) {
 }
 }  // namespace
 
-ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {}
+ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) { ControlAdapters().insert(control, this); }
 
 ControlAdapter::~ControlAdapter() {
+  if (ControlAdapters().value(control_, nullptr) == this) ControlAdapters().remove(control_);
   if (!widget_) return;
   WidgetAdapters().remove(widget_);
   // Widgets of other controls inside this one (also inside a viewport of
@@ -69,7 +76,7 @@ void ControlAdapter::SetWidget(QWidget* widget) {
 }
 
 ControlAdapter* ControlAdapter::Of(const vcl::TControl* control) {
-  return control ? dynamic_cast<ControlAdapter*>(control->View()) : nullptr;
+  return control ? ControlAdapters().value(control, nullptr) : nullptr;
 }
 
 ControlAdapter* ControlAdapter::OfWidget(const QWidget* widget) {

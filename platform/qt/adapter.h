@@ -54,7 +54,8 @@ class ControlAdapter : public vcl::ControlView {
   // menu (background controls do; input controls do not).
   virtual bool OffersSystemMenu() const { return true; }
 
-  // The adapter of a control, of a widget (or its nearest adapter ancestor).
+  // The adapter of a control (nullptr once the control is gone: the address
+  // is only looked up), of a widget (or its nearest adapter ancestor).
   static ControlAdapter* Of(const vcl::TControl* control);
   static ControlAdapter* OfWidget(const QWidget* widget);
 

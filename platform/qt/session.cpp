@@ -93,6 +93,12 @@ bool QtPresentation::PaintsControls() const {
 }
 
 Session::Impl* CurrentSession() { return g_session; }
+
+void EnsureViews(vcl::TControl* control) {
+  control->EnsureView();
+  if (auto* win = dynamic_cast<vcl::TWinControl*>(control))
+    for (int i = 0; i < win->ControlCount(); ++i) EnsureViews(win->Controls(i));
+}
 bool PresentationRunning() { return g_session != nullptr; }
 
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -158,6 +164,8 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
 
   g_session = impl.get();
   vcl::SetPresentation(&impl->presentation);
+  // Forms made before the presentation started get their windows now.
+  for (int i = 0; i < vcl::Screen->FormCount(); ++i) EnsureViews(vcl::Screen->Forms(i));
   return std::make_unique<Session>(std::move(impl));
 }
 

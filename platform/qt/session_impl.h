@@ -42,4 +42,7 @@ struct Session::Impl {
 // The running session's parts; nullptr when none runs.
 Session::Impl* CurrentSession();
 
+// Gives the control and everything in it a view where it has none yet.
+void EnsureViews(vcl::TControl* control);
+
 }  // namespace nuvrel::qt

@@ -4,9 +4,11 @@
 #include <functional>
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include "qt/convert.h"
 #include "qt/form_adapter.h"
+#include "qt/session_impl.h"
 #include "user/icons.h"
 #include "qt/tests/qt_fixture.h"
 
@@ -261,6 +263,62 @@ end
   EXPECT_EQ(strip_widget->parentWidget(), WidgetOf(form));
   EXPECT_TRUE(strip_widget->isVisible());
   EXPECT_EQ(strip_widget->geometry(), QRect(0, 0, 120, 100));
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing
+
+namespace nuvrel::qt::testing {
+namespace {
+
+class LifetimeTest : public QtTest {};
+
+constexpr std::string_view kOneButton = R"(object frmOne: TForm
+  Caption = 'Zentam'
+  ClientWidth = 120
+  ClientHeight = 60
+  object btnClose: TButton
+    Left = 8
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'Schlie'#223'en'
+    OnClick = btnCloseClick
+  end
+end
+)";
+
+TEST_F(LifetimeTest, AFormThatReleasesItselfFromAClickLosesItsWindowSafely) {
+  auto* form = new TextForm();
+  // As the platform wants it: a form frees itself with Release, after the click.
+  form->Bind<vcl::TNotifyEvent>("btnCloseClick", [&](vcl::TObject*) { form->Release(); });
+  form->Load(kOneButton);
+  ShowAndFlush(form);
+  QPointer<QWidget> window = WidgetOf(form);
+  QPointer<QWidget> button = WidgetOf(form->Get<vcl::TButton>("btnClose"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(vcl::Screen->FormCount(), 1);
+  vcl::Application->ProcessMessages();
+  Flush();
+  EXPECT_EQ(vcl::Screen->FormCount(), 0);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(button.isNull());
+}
+
+TEST_F(LifetimeTest, FormsMadeWhileNoPresentationRanGetTheirWindowsLater) {
+  vcl::Presentation* running = vcl::CurrentPresentation();
+  vcl::SetPresentation(nullptr);
+  auto* form = new TextForm();
+  form->Bind<vcl::TNotifyEvent>("btnCloseClick", [](vcl::TObject*) {});
+  form->Load(kOneButton);
+  vcl::SetPresentation(running);
+  EXPECT_EQ(WidgetOf(form), nullptr);
+  EnsureViews(form);
+  ASSERT_NE(WidgetOf(form), nullptr);
+  ASSERT_NE(WidgetOf(form->Get<vcl::TButton>("btnClose")), nullptr);
+  EXPECT_EQ(WidgetOf(form->Get<vcl::TButton>("btnClose"))->parentWidget(), WidgetOf(form));
+  ShowAndFlush(form);
+  EXPECT_TRUE(WidgetOf(form->Get<vcl::TButton>("btnClose"))->isVisible());
 }
 
 }  // namespace

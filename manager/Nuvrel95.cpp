@@ -28,5 +28,8 @@ int main(int argc, char** argv) {
     nuvrel::vcl::Application->HandleException(nullptr);
     status = 1;
   }
+  // The framework destroys the windows that still exist; their destruction
+  // closes their control handles.
+  nuvrel::vcl::Application->Done();
   return status;
 }

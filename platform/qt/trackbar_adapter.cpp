@@ -94,8 +94,9 @@ class TrackBarAdapter : public ControlAdapter {
     option.sliderPosition = option.sliderValue = bar_->Position();
     option.singleStep = bar_->LineSize();
     option.pageStep = bar_->PageSize();
-    // The minimum of a vertical track bar is at the top.
-    option.upsideDown = !Horizontal();
+    // The minimum is at the left or at the top (Qt's vertical sliders put it
+    // at the bottom unless told otherwise).
+    option.upsideDown = false;
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     option.tickPosition = QSlider::NoTicks;
     if (bar_->TickStyle() != vcl::tsNone) {

@@ -74,6 +74,35 @@ TEST_F(InputTest, TheTrackBarFollowsArrowKeysClicksAndDrags) {
   form->Free();
 }
 
+TEST_F(InputTest, AVerticalTrackBarHasItsMinimumAtTheTop) {
+  TextForm* form = MakeForm(R"(object frmVertical: TForm
+  Caption = 'GSIF'
+  ClientWidth = 80
+  ClientHeight = 160
+  object tckBuffer: TTrackBar
+    Left = 20
+    Top = 8
+    Width = 30
+    Height = 140
+    Orientation = trVertical
+    Max = 10
+    Position = 0
+  end
+end
+)");
+  ShowAndFlush(form);
+  auto* track = form->Get<vcl::TTrackBar>("tckBuffer");
+  QWidget* bar = WidgetOf(track);
+  // The thumb at the minimum sits at the top: a press there grabs it, and
+  // dragging it to the bottom reaches the maximum.
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(15, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(15, 200), bar->mapToGlobal(QPointF(15, 200)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(15, 200));
+  EXPECT_EQ(track->Position(), 10);
+}
+
 TEST_F(InputTest, ArrowKeysMoveWithinARadioGroupAndCheck) {
   auto* form = Demo();
   QTest::mouseClick(WidgetOf(form->rbGreen), Qt::LeftButton);

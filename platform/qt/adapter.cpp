@@ -30,21 +30,33 @@ QHash<const vcl::TControl*, ControlAdapter*>& ControlAdapters() {
 
 Qt::CursorShape CursorShape(vcl::TCursor cursor) {
   switch (cursor) {
-    case vcl::crNone: return Qt::BlankCursor;
-    case vcl::crCross: return Qt::CrossCursor;
-    case vcl::crIBeam: return Qt::IBeamCursor;
-    case vcl::crSizeNS: return Qt::SizeVerCursor;
-    case vcl::crSizeWE: return Qt::SizeHorCursor;
-    case vcl::crUpArrow: return Qt::UpArrowCursor;
-    case vcl::crHourGlass: return Qt::WaitCursor;
-    case vcl::crNo: return Qt::ForbiddenCursor;
-    case vcl::crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case vcl::crNone:
+      return Qt::BlankCursor;
+    case vcl::crCross:
+      return Qt::CrossCursor;
+    case vcl::crIBeam:
+      return Qt::IBeamCursor;
+    case vcl::crSizeNS:
+      return Qt::SizeVerCursor;
+    case vcl::crSizeWE:
+      return Qt::SizeHorCursor;
+    case vcl::crUpArrow:
+      return Qt::UpArrowCursor;
+    case vcl::crHourGlass:
+      return Qt::WaitCursor;
+    case vcl::crNo:
+      return Qt::ForbiddenCursor;
+    case vcl::crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 }  // namespace
 
-ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) { ControlAdapters().insert(control, this); }
+ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {
+  ControlAdapters().insert(control, this);
+}
 
 ControlAdapter::~ControlAdapter() {
   if (ControlAdapters().value(control_, nullptr) == this) ControlAdapters().remove(control_);
@@ -117,21 +129,31 @@ void ControlAdapter::Changed(vcl::TControl* /*control*/, vcl::Property what) {
 void ControlAdapter::Sync(vcl::Property what) {
   using vcl::Property;
   switch (what) {
-    case Property::Bounds: ApplyGeometry(); break;
-    case Property::Visible: ApplyVisible(); break;
-    case Property::Enabled: RefreshEnabledTree(); break;
+    case Property::Bounds:
+      ApplyGeometry();
+      break;
+    case Property::Visible:
+      ApplyVisible();
+      break;
+    case Property::Enabled:
+      RefreshEnabledTree();
+      break;
     case Property::Parent:
       ApplyParent();
       ApplyGeometry();
       ApplyVisible();
       if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
       break;
-    case Property::Children: RestackChildren(); break;
+    case Property::Children:
+      RestackChildren();
+      break;
     case Property::Font:
       ApplyFont();
       widget_->update();
       break;
-    case Property::Cursor: widget_->setCursor(CursorShape(control_->Cursor())); break;
+    case Property::Cursor:
+      widget_->setCursor(CursorShape(control_->Cursor()));
+      break;
     case Property::Hint: {
       // The short hint is the part before '|'.
       std::string hint = control_->Hint();
@@ -139,7 +161,9 @@ void ControlAdapter::Sync(vcl::Property what) {
       widget_->setToolTip(control_->ShowHint() ? ToQString(hint) : QString());
       break;
     }
-    case Property::Focus: ApplyFocus(); break;
+    case Property::Focus:
+      ApplyFocus();
+      break;
     default:
       ApplyOpaque();
       widget_->update();
@@ -168,7 +192,9 @@ void ControlAdapter::ApplyVisible() {
   if (widget_->isHidden() == visible) widget_->setVisible(visible);
 }
 
-void ControlAdapter::ApplyEnabled() { widget_->update(); }
+void ControlAdapter::ApplyEnabled() {
+  widget_->update();
+}
 
 void ControlAdapter::RefreshEnabledTree() {
   ApplyEnabled();
@@ -177,14 +203,18 @@ void ControlAdapter::RefreshEnabledTree() {
       if (ControlAdapter* child = Of(win->Controls(i))) child->RefreshEnabledTree();
 }
 
-void ControlAdapter::ApplyFont() { widget_->setFont(ToQFont(*control_->Font())); }
+void ControlAdapter::ApplyFont() {
+  widget_->setFont(ToQFont(*control_->Font()));
+}
 
 void ControlAdapter::ApplyFocus() {
   auto* win = dynamic_cast<vcl::TWinControl*>(control_);
   if (win && win->Focused() && !widget_->hasFocus()) widget_->setFocus(Qt::OtherFocusReason);
 }
 
-void ControlAdapter::ApplyOpaque() { widget_->setAttribute(Qt::WA_OpaquePaintEvent, Opaque()); }
+void ControlAdapter::ApplyOpaque() {
+  widget_->setAttribute(Qt::WA_OpaquePaintEvent, Opaque());
+}
 
 void ControlAdapter::RestackChildren() {
   auto* win = dynamic_cast<vcl::TWinControl*>(control_);

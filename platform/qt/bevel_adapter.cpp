@@ -21,7 +21,9 @@ class BevelAdapter : public ControlAdapter {
     int w = bevel_->Width(), h = bevel_->Height();
     QRect r(0, 0, w, h);
     switch (bevel_->Shape()) {
-      case vcl::bsBox: Frame3D(painter, r, first, second); break;
+      case vcl::bsBox:
+        Frame3D(painter, r, first, second);
+        break;
       case vcl::bsFrame: {
         // Two rings offset by one pixel: the etched look.
         QRect outer(0, 0, w - 1, h - 1), inner(1, 1, w - 1, h - 1);
@@ -47,7 +49,8 @@ class BevelAdapter : public ControlAdapter {
         painter.fillRect(QRect(w - 2, 0, 1, h), first);
         painter.fillRect(QRect(w - 1, 0, 1, h), second);
         break;
-      default: break;  // a spacer draws nothing
+      default:
+        break;  // a spacer draws nothing
     }
   }
 
@@ -59,6 +62,8 @@ class BevelAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterBevelAdapter() { RegisterAdapter<vcl::TBevel, BevelAdapter>(); }
+void RegisterBevelAdapter() {
+  RegisterAdapter<vcl::TBevel, BevelAdapter>();
+}
 
 }  // namespace nuvrel::qt

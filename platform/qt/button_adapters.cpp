@@ -42,7 +42,8 @@ class StyledButtonAdapter : public ControlAdapter {
       case QEvent::MouseButtonRelease:
         if (event->button() == Qt::LeftButton) pressed_ = held_ = false;
         break;
-      default: break;
+      default:
+        break;
     }
     if (was != pressed_) Widget()->update();
     return false;

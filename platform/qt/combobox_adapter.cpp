@@ -23,8 +23,8 @@ class ComboWidget : public NativeWidget<QComboBox> {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    bool open = event->key() == Qt::Key_F4 ||
-                ((event->modifiers() & Qt::AltModifier) && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up));
+    bool open = event->key() == Qt::Key_F4 || ((event->modifiers() & Qt::AltModifier) &&
+                                               (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up));
     if (open) {
       if (vcl::ui::CanInteract(combo_)) showPopup();
       return;
@@ -67,13 +67,19 @@ class ComboAdapter : public ControlAdapter {
   }
   void Sync(vcl::Property what) override {
     switch (what) {
-      case vcl::Property::Items: ShowItems(); break;
+      case vcl::Property::Items:
+        ShowItems();
+        break;
       case vcl::Property::ItemIndex:
       case vcl::Property::Caption:
         ShowSelection();
         break;
-      case vcl::Property::Color: box_->setPalette(ModelPalette(combo_, box_->palette())); break;
-      default: ControlAdapter::Sync(what); break;
+      case vcl::Property::Color:
+        box_->setPalette(ModelPalette(combo_, box_->palette()));
+        break;
+      default:
+        ControlAdapter::Sync(what);
+        break;
     }
   }
   void ApplyEnabled() override { box_->setEnabled(LooksEnabled(combo_)); }
@@ -100,6 +106,8 @@ class ComboAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterComboBoxAdapter() { RegisterAdapter<vcl::TComboBox, ComboAdapter>(); }
+void RegisterComboBoxAdapter() {
+  RegisterAdapter<vcl::TComboBox, ComboAdapter>();
+}
 
 }  // namespace nuvrel::qt

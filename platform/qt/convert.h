@@ -21,8 +21,12 @@ QString FamilyFor(const std::string& name);
 QColor ToQColor(vcl::TColor color);
 QFont ToQFont(const vcl::TFont& font);
 
-inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-inline std::string FromQString(const QString& text) { return text.toStdString(); }
+inline QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+inline std::string FromQString(const QString& text) {
+  return text.toStdString();
+}
 
 // Texts as the windows show them: a caption keeps its '&' markers for Qt's
 // mnemonic drawing; "\r\n" becomes a plain line break.

@@ -6,7 +6,9 @@
 
 namespace nuvrel::qt {
 
-QColor SysColor(vcl::TColor color) { return ToQColor(color); }
+QColor SysColor(vcl::TColor color) {
+  return ToQColor(color);
+}
 
 void Frame3D(QPainter& painter, QRect& rect, const QColor& top_left, const QColor& bottom_right, int width) {
   for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {

@@ -27,8 +27,8 @@ class EditWidget : public NativeWidget<QLineEdit> {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override {
     // Keys that move between controls or answer the dialog belong to the form.
-    bool form_key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                    event->key() == Qt::Key_Escape || (event->modifiers() & Qt::AltModifier);
+    bool form_key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
+                    (event->modifiers() & Qt::AltModifier);
     if (form_key) {
       if (!KeyPressed(edit_, event)) QLineEdit::keyPressEvent(event);
       return;
@@ -75,7 +75,9 @@ class EditAdapter : public ControlAdapter {
   }
   void Sync(vcl::Property what) override {
     switch (what) {
-      case vcl::Property::Caption: ShowModelText(); break;
+      case vcl::Property::Caption:
+        ShowModelText();
+        break;
       case vcl::Property::Style:
       case vcl::Property::Bevel:
       case vcl::Property::Color:
@@ -85,7 +87,9 @@ class EditAdapter : public ControlAdapter {
         ControlAdapter::Sync(what);
         ApplyStyle();
         break;
-      default: ControlAdapter::Sync(what); break;
+      default:
+        ControlAdapter::Sync(what);
+        break;
     }
   }
   void ApplyEnabled() override { line_->setEnabled(LooksEnabled(edit_)); }
@@ -127,6 +131,8 @@ void EditWidget::paintEvent(QPaintEvent* event) {
 
 }  // namespace
 
-void RegisterEditAdapter() { RegisterAdapter<vcl::TEdit, EditAdapter>(); }
+void RegisterEditAdapter() {
+  RegisterAdapter<vcl::TEdit, EditAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -63,19 +63,28 @@ void FormAdapter::SyncAll() {
 void FormAdapter::Sync(vcl::Property what) {
   using vcl::Property;
   switch (what) {
-    case Property::Caption: Widget()->setWindowTitle(ToQString(form_->Caption())); break;
-    case Property::Icon: ApplyIcon(); break;
+    case Property::Caption:
+      Widget()->setWindowTitle(ToQString(form_->Caption()));
+      break;
+    case Property::Icon:
+      ApplyIcon();
+      break;
     case Property::BorderStyle:
     case Property::TopMost:
       ApplyFlags();
       ApplyGeometry();
       break;
-    case Property::WindowState: ApplyWindowState(); break;
-    case Property::SystemMenu: break;  // read when the menu opens
+    case Property::WindowState:
+      ApplyWindowState();
+      break;
+    case Property::SystemMenu:
+      break;  // read when the menu opens
     case Property::Enabled:
       // A disabled form refuses input (the model checks) but keeps its look.
       break;
-    default: ControlAdapter::Sync(what); break;
+    default:
+      ControlAdapter::Sync(what);
+      break;
   }
 }
 
@@ -93,9 +102,14 @@ void FormAdapter::FormChanged(vcl::TForm* /*form*/, vcl::FormEvent event) {
       }
       if (!form_->ActiveControl()) w->setFocus(Qt::ActiveWindowFocusReason);
       break;
-    case vcl::FormEvent::ModalStarted: ApplyModality(true); break;
-    case vcl::FormEvent::ModalEnded: ApplyModality(false); break;
-    default: break;
+    case vcl::FormEvent::ModalStarted:
+      ApplyModality(true);
+      break;
+    case vcl::FormEvent::ModalEnded:
+      ApplyModality(false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -117,10 +131,16 @@ void FormAdapter::ApplyFlags() {
   Qt::WindowFlags flags;
   auto icons = form_->BorderIcons();
   switch (form_->BorderStyle()) {
-    case vcl::bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
-    case vcl::bsDialog: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+    case vcl::bsNone:
+      flags = Qt::Window | Qt::FramelessWindowHint;
+      break;
+    case vcl::bsDialog:
+      flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      break;
     case vcl::bsToolWindow:
-    case vcl::bsSizeToolWin: flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+    case vcl::bsSizeToolWin:
+      flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      break;
     default:
       flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (icons.Contains(vcl::biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
@@ -166,8 +186,12 @@ void FormAdapter::QueryLimits(QSize& minimum, QSize& maximum) const {
                   std::max<int>(minimum.height(), info.ptMaxTrackSize.y - fh));
 }
 
-QSize FormAdapter::MinimumClientSize() const { return Widget()->minimumSize(); }
-QSize FormAdapter::MaximumClientSize() const { return Widget()->maximumSize(); }
+QSize FormAdapter::MinimumClientSize() const {
+  return Widget()->minimumSize();
+}
+QSize FormAdapter::MaximumClientSize() const {
+  return Widget()->maximumSize();
+}
 
 void FormAdapter::ApplyLimits() {
   QSize client(form_->ClientWidth(), form_->ClientHeight());
@@ -212,9 +236,8 @@ void FormAdapter::ApplyVisible() {
       ControlAdapter* owner_adapter = Of(owner);
       w->winId();
       if (owner_adapter && owner_adapter->Widget()->windowHandle() && w->windowHandle())
-        w->windowHandle()->setTransientParent(owner_adapter->Widget()->isVisible()
-                                                  ? owner_adapter->Widget()->windowHandle()
-                                                  : nullptr);
+        w->windowHandle()->setTransientParent(
+            owner_adapter->Widget()->isVisible() ? owner_adapter->Widget()->windowHandle() : nullptr);
     }
     ApplyWindowState();
     w->show();
@@ -235,7 +258,9 @@ void FormAdapter::ApplyWindowState() {
   applying_ = false;
 }
 
-void FormAdapter::Paint(QPainter& painter, const QRect& dirty) { painter.fillRect(dirty, ToQColor(form_->Color())); }
+void FormAdapter::Paint(QPainter& painter, const QRect& dirty) {
+  painter.fillRect(dirty, ToQColor(form_->Color()));
+}
 
 void FormAdapter::UserResized(QSize client) {
   if (applying_ || client == applied_size_) return;
@@ -251,7 +276,9 @@ void FormAdapter::UserMoved(QPoint frame_position) {
   vcl::ui::MoveWindow(form_, frame_position.x(), frame_position.y());
 }
 
-void FormAdapter::UserClosed() { vcl::ui::CloseWindow(form_); }
+void FormAdapter::UserClosed() {
+  vcl::ui::CloseWindow(form_);
+}
 
 void FormAdapter::WindowActivationChanged(bool active) {
   if (applying_) return;
@@ -271,5 +298,7 @@ void FormAdapter::WindowStateChanged(Qt::WindowStates state) {
 }  // namespace nuvrel::qt
 
 namespace nuvrel::qt {
-void RegisterFormAdapter() { RegisterAdapter<vcl::TForm, FormAdapter>(); }
+void RegisterFormAdapter() {
+  RegisterAdapter<vcl::TForm, FormAdapter>();
+}
 }  // namespace nuvrel::qt

@@ -54,6 +54,8 @@ class GroupBoxAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterGroupBoxAdapter() { RegisterAdapter<vcl::TGroupBox, GroupBoxAdapter>(); }
+void RegisterGroupBoxAdapter() {
+  RegisterAdapter<vcl::TGroupBox, GroupBoxAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -40,6 +40,8 @@ class ImageAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterImageAdapter() { RegisterAdapter<vcl::TImage, ImageAdapter>(); }
+void RegisterImageAdapter() {
+  RegisterAdapter<vcl::TImage, ImageAdapter>();
+}
 
 }  // namespace nuvrel::qt

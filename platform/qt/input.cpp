@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <vector>
 
 #include "qt/adapter.h"
 #include "qt/mnemonic.h"
@@ -10,9 +12,6 @@
 #include "vcl/interaction.h"
 #include "vcl/menu.h"
 #include "vcl/radiobutton.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace nuvrel::qt {
 
@@ -29,34 +28,54 @@ vcl::TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons bu
 
 std::optional<vcl::TMouseButton> MouseButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return vcl::mbLeft;
-    case Qt::RightButton: return vcl::mbRight;
-    case Qt::MiddleButton: return vcl::mbMiddle;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+      return vcl::mbLeft;
+    case Qt::RightButton:
+      return vcl::mbRight;
+    case Qt::MiddleButton:
+      return vcl::mbMiddle;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<WORD> VirtualKey(const QKeyEvent* event) {
   int key = event->key();
   switch (key) {
-    case Qt::Key_Backspace: return vcl::VK_BACK;
+    case Qt::Key_Backspace:
+      return vcl::VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vcl::VK_TAB;
+    case Qt::Key_Backtab:
+      return vcl::VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vcl::VK_RETURN;
-    case Qt::Key_Escape: return vcl::VK_ESCAPE;
-    case Qt::Key_Space: return vcl::VK_SPACE;
-    case Qt::Key_PageUp: return WORD{0x21};
-    case Qt::Key_PageDown: return WORD{0x22};
-    case Qt::Key_End: return WORD{0x23};
-    case Qt::Key_Home: return WORD{0x24};
-    case Qt::Key_Left: return vcl::VK_LEFT;
-    case Qt::Key_Up: return vcl::VK_UP;
-    case Qt::Key_Right: return vcl::VK_RIGHT;
-    case Qt::Key_Down: return vcl::VK_DOWN;
-    case Qt::Key_Insert: return WORD{0x2D};
-    case Qt::Key_Delete: return WORD{0x2E};
-    default: break;
+    case Qt::Key_Enter:
+      return vcl::VK_RETURN;
+    case Qt::Key_Escape:
+      return vcl::VK_ESCAPE;
+    case Qt::Key_Space:
+      return vcl::VK_SPACE;
+    case Qt::Key_PageUp:
+      return WORD{0x21};
+    case Qt::Key_PageDown:
+      return WORD{0x22};
+    case Qt::Key_End:
+      return WORD{0x23};
+    case Qt::Key_Home:
+      return WORD{0x24};
+    case Qt::Key_Left:
+      return vcl::VK_LEFT;
+    case Qt::Key_Up:
+      return vcl::VK_UP;
+    case Qt::Key_Right:
+      return vcl::VK_RIGHT;
+    case Qt::Key_Down:
+      return vcl::VK_DOWN;
+    case Qt::Key_Insert:
+      return WORD{0x2D};
+    case Qt::Key_Delete:
+      return WORD{0x2E};
+    default:
+      break;
   }
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<WORD>('A' + (key - Qt::Key_A));
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<WORD>('0' + (key - Qt::Key_0));

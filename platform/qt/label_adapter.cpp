@@ -21,14 +21,26 @@ class LabelAdapter : public ControlAdapter {
     if (!label_->Transparent()) painter.fillRect(r, ToQColor(label_->Color()));
     int flags = 0;
     switch (label_->Alignment()) {
-      case vcl::taRightJustify: flags |= Qt::AlignRight; break;
-      case vcl::taCenter: flags |= Qt::AlignHCenter; break;
-      default: flags |= Qt::AlignLeft; break;
+      case vcl::taRightJustify:
+        flags |= Qt::AlignRight;
+        break;
+      case vcl::taCenter:
+        flags |= Qt::AlignHCenter;
+        break;
+      default:
+        flags |= Qt::AlignLeft;
+        break;
     }
     switch (label_->Layout()) {
-      case vcl::tlCenter: flags |= Qt::AlignVCenter; break;
-      case vcl::tlBottom: flags |= Qt::AlignBottom; break;
-      default: flags |= Qt::AlignTop; break;
+      case vcl::tlCenter:
+        flags |= Qt::AlignVCenter;
+        break;
+      case vcl::tlBottom:
+        flags |= Qt::AlignBottom;
+        break;
+      default:
+        flags |= Qt::AlignTop;
+        break;
     }
     if (label_->WordWrap()) flags |= Qt::TextWordWrap;
     painter.setFont(Widget()->font());
@@ -45,6 +57,8 @@ class LabelAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterLabelAdapter() { RegisterAdapter<vcl::TLabel, LabelAdapter>(); }
+void RegisterLabelAdapter() {
+  RegisterAdapter<vcl::TLabel, LabelAdapter>();
+}
 
 }  // namespace nuvrel::qt

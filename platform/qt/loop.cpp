@@ -11,7 +11,9 @@ namespace {
 std::atomic<unsigned long> g_thread{0};
 }
 
-void SetLoopThread(unsigned long thread_id) { g_thread = thread_id; }
+void SetLoopThread(unsigned long thread_id) {
+  g_thread = thread_id;
+}
 
 void WakeLoop() {
   DWORD thread = static_cast<DWORD>(g_thread.load());

@@ -42,7 +42,9 @@ void Fill(QMenu* target, HMENU menu, int depth) {
 }
 }  // namespace
 
-void SetMenuShownHook(std::function<void(QMenu*)> hook) { ShownHook() = std::move(hook); }
+void SetMenuShownHook(std::function<void(QMenu*)> hook) {
+  ShownHook() = std::move(hook);
+}
 
 std::unique_ptr<QMenu> BuildMenu(HMENU menu) {
   auto result = std::make_unique<QMenu>();

@@ -22,11 +22,16 @@ std::function<void(QMessageBox*)>& ShownHook() {
 
 QMessageBox::Icon IconOf(UINT icon) {
   switch (icon) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -34,27 +39,41 @@ QMessageBox::ButtonRole RoleOf(int id) {
   switch (id) {
     case IDOK:
     case IDYES:
-    case IDRETRY: return QMessageBox::AcceptRole;
-    case IDNO: return QMessageBox::NoRole;
+    case IDRETRY:
+      return QMessageBox::AcceptRole;
+    case IDNO:
+      return QMessageBox::NoRole;
     case IDCANCEL:
-    case IDABORT: return QMessageBox::RejectRole;
-    default: return QMessageBox::ActionRole;
+    case IDABORT:
+      return QMessageBox::RejectRole;
+    default:
+      return QMessageBox::ActionRole;
   }
 }
 }  // namespace
 
-void SetMessageBoxShownHook(std::function<void(QMessageBox*)> hook) { ShownHook() = std::move(hook); }
+void SetMessageBoxShownHook(std::function<void(QMessageBox*)> hook) {
+  ShownHook() = std::move(hook);
+}
 
 const char* ButtonText(int id) {
   switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    case IDNO: return "&No";
-    default: return "?";
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "&Abort";
+    case IDRETRY:
+      return "&Retry";
+    case IDIGNORE:
+      return "&Ignore";
+    case IDYES:
+      return "&Yes";
+    case IDNO:
+      return "&No";
+    default:
+      return "?";
   }
 }
 
@@ -105,6 +124,8 @@ int MessageBoxPresenter::Present(const user::MessageBoxRequest& request) {
   return escape_id ? escape_id : request.defaultButton;
 }
 
-void MessageBoxPresenter::Beep(UINT /*type*/) { QApplication::beep(); }
+void MessageBoxPresenter::Beep(UINT /*type*/) {
+  QApplication::beep();
+}
 
 }  // namespace nuvrel::qt

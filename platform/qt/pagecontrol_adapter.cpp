@@ -72,8 +72,8 @@ class PageControlAdapter : public ControlAdapter {
         option.shape = QTabBar::RoundedNorth;
         option.rect = selected ? tabs[t].rect.adjusted(-2, 0, 2, 2) : tabs[t].rect.adjusted(0, 2, 0, 0);
         option.text = DisplayText(pages_->Pages(tabs[t].index)->Caption());
-        option.position = tabs.size() == 1 ? QStyleOptionTab::OnlyOneTab
-                          : t == 0         ? QStyleOptionTab::Beginning
+        option.position = tabs.size() == 1       ? QStyleOptionTab::OnlyOneTab
+                          : t == 0               ? QStyleOptionTab::Beginning
                           : t + 1 == tabs.size() ? QStyleOptionTab::End
                                                  : QStyleOptionTab::Middle;
         option.state = QStyle::State_None;
@@ -86,8 +86,7 @@ class PageControlAdapter : public ControlAdapter {
         w->style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, w);
         painter.setFont(w->font());
         QRect text_rect = tabs[t].rect.adjusted(0, selected ? 1 : 3, 0, 0);
-        DrawCaption(painter, text_rect, text, Qt::AlignCenter, ToQColor(pages_->Font()->Color()),
-                    LooksEnabled(pages_));
+        DrawCaption(painter, text_rect, text, Qt::AlignCenter, ToQColor(pages_->Font()->Color()), LooksEnabled(pages_));
         if (selected && pages_->Focused()) {
           QStyleOptionFocusRect focus;
           focus.initFrom(w);
@@ -123,6 +122,8 @@ class PageControlAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterPageControlAdapters() { RegisterAdapter<vcl::TPageControl, PageControlAdapter>(); }
+void RegisterPageControlAdapters() {
+  RegisterAdapter<vcl::TPageControl, PageControlAdapter>();
+}
 
 }  // namespace nuvrel::qt

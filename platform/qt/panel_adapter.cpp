@@ -17,9 +17,7 @@ namespace {
 class WinControlAdapter : public ControlAdapter {
  public:
   explicit WinControlAdapter(vcl::TWinControl* control) : ControlAdapter(control) {}
-  void Paint(QPainter& painter, const QRect& dirty) override {
-    painter.fillRect(dirty, ToQColor(Control()->Color()));
-  }
+  void Paint(QPainter& painter, const QRect& dirty) override { painter.fillRect(dirty, ToQColor(Control()->Color())); }
 
  protected:
   bool Opaque() const override { return true; }
@@ -27,10 +25,17 @@ class WinControlAdapter : public ControlAdapter {
 
 void BevelRing(QPainter& painter, QRect& rect, vcl::TBevelCut cut, int width, const QColor& face) {
   switch (cut) {
-    case vcl::bvRaised: Frame3D(painter, rect, SysColor(vcl::clBtnHighlight), SysColor(vcl::clBtnShadow), width); break;
-    case vcl::bvLowered: Frame3D(painter, rect, SysColor(vcl::clBtnShadow), SysColor(vcl::clBtnHighlight), width); break;
-    case vcl::bvSpace: Frame3D(painter, rect, face, face, width); break;
-    default: break;
+    case vcl::bvRaised:
+      Frame3D(painter, rect, SysColor(vcl::clBtnHighlight), SysColor(vcl::clBtnShadow), width);
+      break;
+    case vcl::bvLowered:
+      Frame3D(painter, rect, SysColor(vcl::clBtnShadow), SysColor(vcl::clBtnHighlight), width);
+      break;
+    case vcl::bvSpace:
+      Frame3D(painter, rect, face, face, width);
+      break;
+    default:
+      break;
   }
 }
 
@@ -54,9 +59,15 @@ class PanelAdapter : public ControlAdapter {
     if (panel_->Caption().empty()) return;
     int flags = Qt::AlignVCenter;
     switch (panel_->Alignment()) {
-      case vcl::taLeftJustify: flags |= Qt::AlignLeft; break;
-      case vcl::taRightJustify: flags |= Qt::AlignRight; break;
-      default: flags |= Qt::AlignHCenter; break;
+      case vcl::taLeftJustify:
+        flags |= Qt::AlignLeft;
+        break;
+      case vcl::taRightJustify:
+        flags |= Qt::AlignRight;
+        break;
+      default:
+        flags |= Qt::AlignHCenter;
+        break;
     }
     painter.setFont(Widget()->font());
     DrawCaption(painter, r, DisplayText(panel_->Caption()), flags, ToQColor(panel_->Font()->Color()),

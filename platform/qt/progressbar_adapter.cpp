@@ -46,6 +46,8 @@ class ProgressBarAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterProgressBarAdapter() { RegisterAdapter<vcl::TProgressBar, ProgressBarAdapter>(); }
+void RegisterProgressBarAdapter() {
+  RegisterAdapter<vcl::TProgressBar, ProgressBarAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -20,10 +20,9 @@ void RegisterAdapter(AdapterMatch matches, AdapterFactory factory);
 // Registers adapter class A (constructed from a T*) for controls of class T.
 template <typename T, typename A>
 void RegisterAdapter() {
-  RegisterAdapter([](const vcl::TControl* c) { return dynamic_cast<const T*>(c) != nullptr; },
-                  [](vcl::TControl* c) -> std::unique_ptr<ControlAdapter> {
-                    return std::make_unique<A>(static_cast<T*>(c));
-                  });
+  RegisterAdapter(
+      [](const vcl::TControl* c) { return dynamic_cast<const T*>(c) != nullptr; },
+      [](vcl::TControl* c) -> std::unique_ptr<ControlAdapter> { return std::make_unique<A>(static_cast<T*>(c)); });
 }
 
 // The adapter for a control (a plain one when nothing matches), initialised.

@@ -42,8 +42,7 @@ void SaveScreenshot(vcl::TForm* form, const std::string& path) {
   QImage image = GrabForm(form);
   QString file = ToQString(path);
   QFileInfo info(file);
-  if (!QDir().mkpath(info.absolutePath()))
-    throw std::runtime_error("screenshot: cannot create the folder of " + path);
+  if (!QDir().mkpath(info.absolutePath())) throw std::runtime_error("screenshot: cannot create the folder of " + path);
   // Written to a temporary file and renamed, so a failure leaves nothing behind.
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())

@@ -58,7 +58,9 @@ class ScrollBoxAdapter : public ControlAdapter {
         Layout();
         Widget()->update();
         break;
-      default: ControlAdapter::Sync(what); break;
+      default:
+        ControlAdapter::Sync(what);
+        break;
     }
   }
 
@@ -120,6 +122,8 @@ class ScrollBoxAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterScrollBoxAdapter() { RegisterAdapter<vcl::TScrollBox, ScrollBoxAdapter>(); }
+void RegisterScrollBoxAdapter() {
+  RegisterAdapter<vcl::TScrollBox, ScrollBoxAdapter>();
+}
 
 }  // namespace nuvrel::qt

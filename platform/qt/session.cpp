@@ -41,7 +41,8 @@ class InputWaker : public QObject {
       case QEvent::ContextMenu:
         if (watched->isWidgetType()) WakeLoop();
         break;
-      default: break;
+      default:
+        break;
     }
     return false;
   }
@@ -92,14 +93,18 @@ bool QtPresentation::PaintsControls() const {
   return true;
 }
 
-Session::Impl* CurrentSession() { return g_session; }
+Session::Impl* CurrentSession() {
+  return g_session;
+}
 
 void EnsureViews(vcl::TControl* control) {
   control->EnsureView();
   if (auto* win = dynamic_cast<vcl::TWinControl*>(control))
     for (int i = 0; i < win->ControlCount(); ++i) EnsureViews(win->Controls(i));
 }
-bool PresentationRunning() { return g_session != nullptr; }
+bool PresentationRunning() {
+  return g_session != nullptr;
+}
 
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 

@@ -17,25 +17,39 @@ namespace {
 
 Qt::PenStyle PenStyle(vcl::TPenStyle style) {
   switch (style) {
-    case vcl::psDash: return Qt::DashLine;
-    case vcl::psDot: return Qt::DotLine;
-    case vcl::psDashDot: return Qt::DashDotLine;
-    case vcl::psDashDotDot: return Qt::DashDotDotLine;
-    case vcl::psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case vcl::psDash:
+      return Qt::DashLine;
+    case vcl::psDot:
+      return Qt::DotLine;
+    case vcl::psDashDot:
+      return Qt::DashDotLine;
+    case vcl::psDashDotDot:
+      return Qt::DashDotDotLine;
+    case vcl::psClear:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
 Qt::BrushStyle BrushStyle(vcl::TBrushStyle style) {
   switch (style) {
-    case vcl::bsClear: return Qt::NoBrush;
-    case vcl::bsHorizontal: return Qt::HorPattern;
-    case vcl::bsVertical: return Qt::VerPattern;
-    case vcl::bsFDiagonal: return Qt::FDiagPattern;
-    case vcl::bsBDiagonal: return Qt::BDiagPattern;
-    case vcl::bsCross: return Qt::CrossPattern;
-    case vcl::bsDiagCross: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+    case vcl::bsClear:
+      return Qt::NoBrush;
+    case vcl::bsHorizontal:
+      return Qt::HorPattern;
+    case vcl::bsVertical:
+      return Qt::VerPattern;
+    case vcl::bsFDiagonal:
+      return Qt::FDiagPattern;
+    case vcl::bsBDiagonal:
+      return Qt::BDiagPattern;
+    case vcl::bsCross:
+      return Qt::CrossPattern;
+    case vcl::bsDiagCross:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::SolidPattern;
   }
 }
 
@@ -79,8 +93,12 @@ class ShapeAdapter : public ControlAdapter {
         break;
       }
       case vcl::stEllipse:
-      case vcl::stCircle: painter.drawEllipse(outline); break;
-      default: painter.drawRect(outline); break;
+      case vcl::stCircle:
+        painter.drawEllipse(outline);
+        break;
+      default:
+        painter.drawRect(outline);
+        break;
     }
   }
 
@@ -97,6 +115,8 @@ class ShapeAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterShapeAdapter() { RegisterAdapter<vcl::TShape, ShapeAdapter>(); }
+void RegisterShapeAdapter() {
+  RegisterAdapter<vcl::TShape, ShapeAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -44,13 +44,15 @@ class SpeedButtonAdapter : public ControlAdapter {
     QSize text_size = text.isEmpty() ? QSize() : metrics.size(Qt::TextShowMnemonic, text);
     int spacing = (glyph.isNull() || text.isEmpty()) ? 0 : button_->Spacing();
     bool horizontal = button_->Layout() == vcl::blGlyphLeft || button_->Layout() == vcl::blGlyphRight;
-    int total = horizontal ? glyph.width() + spacing + text_size.width() : glyph.height() + spacing + text_size.height();
+    int total =
+        horizontal ? glyph.width() + spacing + text_size.width() : glyph.height() + spacing + text_size.height();
     int extent = horizontal ? r.width() : r.height();
     int start = button_->Margin() >= 0 ? button_->Margin() : (extent - total) / 2;
     QRect glyph_rect, text_rect;
     switch (button_->Layout()) {
       case vcl::blGlyphLeft:
-        glyph_rect = QRect(r.left() + start, r.top() + (r.height() - glyph.height()) / 2, glyph.width(), glyph.height());
+        glyph_rect =
+            QRect(r.left() + start, r.top() + (r.height() - glyph.height()) / 2, glyph.width(), glyph.height());
         text_rect = QRect(glyph_rect.right() + 1 + spacing, r.top(), text_size.width(), r.height());
         break;
       case vcl::blGlyphRight:
@@ -88,9 +90,12 @@ class SpeedButtonAdapter : public ControlAdapter {
     int count = std::max(1, button_->NumGlyphs());
     int width = glyphs_.width() / count;
     int index = 0;
-    if (!enabled && count > 1) index = 1;
-    else if (button_->Pressed() && count > 2) index = 2;
-    else if (sunk && count > 3) index = 3;
+    if (!enabled && count > 1)
+      index = 1;
+    else if (button_->Pressed() && count > 2)
+      index = 2;
+    else if (sunk && count > 3)
+      index = 3;
     return glyphs_.copy(index * width, 0, width, glyphs_.height());
   }
 
@@ -100,6 +105,8 @@ class SpeedButtonAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterSpeedButtonAdapter() { RegisterAdapter<vcl::TSpeedButton, SpeedButtonAdapter>(); }
+void RegisterSpeedButtonAdapter() {
+  RegisterAdapter<vcl::TSpeedButton, SpeedButtonAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -60,7 +60,8 @@ class TrackBarAdapter : public ControlAdapter {
         dragging_ = false;
         vcl::ui::MouseUp(bar_, p.x(), p.y(), vcl::mbLeft, ShiftState(event->modifiers(), event->buttons()));
         return true;
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -103,9 +104,15 @@ class TrackBarAdapter : public ControlAdapter {
       option.subControls |= QStyle::SC_SliderTickmarks;
       option.tickInterval = std::max(1, bar_->Frequency());
       switch (bar_->TickMarks()) {
-        case vcl::tmTopLeft: option.tickPosition = QSlider::TicksAbove; break;
-        case vcl::tmBoth: option.tickPosition = QSlider::TicksBothSides; break;
-        default: option.tickPosition = QSlider::TicksBelow; break;
+        case vcl::tmTopLeft:
+          option.tickPosition = QSlider::TicksAbove;
+          break;
+        case vcl::tmBoth:
+          option.tickPosition = QSlider::TicksBothSides;
+          break;
+        default:
+          option.tickPosition = QSlider::TicksBelow;
+          break;
       }
     }
     return option;
@@ -129,6 +136,8 @@ class TrackBarAdapter : public ControlAdapter {
 
 }  // namespace
 
-void RegisterTrackBarAdapter() { RegisterAdapter<vcl::TTrackBar, TrackBarAdapter>(); }
+void RegisterTrackBarAdapter() {
+  RegisterAdapter<vcl::TTrackBar, TrackBarAdapter>();
+}
 
 }  // namespace nuvrel::qt

@@ -70,11 +70,16 @@ class TrayTile : public QWidget {
 
 std::vector<UINT> TrayMessages(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
-    case QSystemTrayIcon::Trigger: return {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
-    case QSystemTrayIcon::Context: return {WM_RBUTTONDOWN, WM_RBUTTONUP};
-    case QSystemTrayIcon::MiddleClick: return {0x207, 0x208};  // WM_MBUTTONDOWN, WM_MBUTTONUP
-    default: return {};
+    case QSystemTrayIcon::Trigger:
+      return {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    case QSystemTrayIcon::DoubleClick:
+      return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    case QSystemTrayIcon::Context:
+      return {WM_RBUTTONDOWN, WM_RBUTTONUP};
+    case QSystemTrayIcon::MiddleClick:
+      return {0x207, 0x208};  // WM_MBUTTONDOWN, WM_MBUTTONUP
+    default:
+      return {};
   }
 }
 
@@ -118,7 +123,9 @@ void TrayPresenter::IconModified(const shell::TrayIcon& icon) {
   if (it != entries_.end()) Apply(it->second, icon);
 }
 
-void TrayPresenter::IconRemoved(const shell::TrayIcon& icon) { entries_.erase({icon.hwnd, icon.id}); }
+void TrayPresenter::IconRemoved(const shell::TrayIcon& icon) {
+  entries_.erase({icon.hwnd, icon.id});
+}
 
 QSystemTrayIcon* TrayPresenter::SystemIcon(HWND hwnd, UINT id) const {
   auto it = entries_.find({hwnd, id});

@@ -73,7 +73,8 @@ void BM_TickOf68Columns(benchmark::State& state) {
   for (auto _ : state) {
     int index = step % 40;
     bool on = (step / 40) % 2 == 0;
-    for (auto& segments : columns) segments[static_cast<std::size_t>(index)]->Brush()->SetColor(on ? vcl::clLime : vcl::clGray);
+    for (auto& segments : columns)
+      segments[static_cast<std::size_t>(index)]->Brush()->SetColor(on ? vcl::clLime : vcl::clGray);
     qt::ProcessPendingEvents();
     ++step;
   }

@@ -36,23 +36,42 @@ TEST_F(MessageBoxTest, TheBoxShowsWhatWasAskedAndAnswersWithThePressedButton) {
     QStringList buttons;
     QString default_button;
   } cases[] = {
-      {"click No", MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2,
-       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&No"), Qt::LeftButton); }, IDNO,
-       QMessageBox::Critical, {"&Yes", "&No"}, "&No"},
-      {"click Yes", MB_YESNO | MB_ICONQUESTION,
-       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&Yes"), Qt::LeftButton); }, IDYES,
-       QMessageBox::Question, {"&Yes", "&No"}, "&Yes"},
-      {"Enter takes the default", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
-       [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, IDCANCEL, QMessageBox::Warning,
-       {"OK", "Cancel"}, "Cancel"},
-      {"Escape is Cancel", MB_YESNOCANCEL | MB_ICONASTERISK,
-       [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDCANCEL, QMessageBox::Information,
-       {"&Yes", "&No", "Cancel"}, "&Yes"},
-      {"closing a lone OK is OK", MB_OK, [](QMessageBox* b) { b->close(); }, IDOK, QMessageBox::NoIcon, {"OK"},
-       "OK"},
-      {"Retry", MB_RETRYCANCEL,
-       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&Retry"), Qt::LeftButton); }, IDRETRY,
-       QMessageBox::NoIcon, {"&Retry", "Cancel"}, "&Retry"},
+      {"click No",
+       MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2,
+       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&No"), Qt::LeftButton); },
+       IDNO,
+       QMessageBox::Critical,
+       {"&Yes", "&No"},
+       "&No"},
+      {"click Yes",
+       MB_YESNO | MB_ICONQUESTION,
+       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&Yes"), Qt::LeftButton); },
+       IDYES,
+       QMessageBox::Question,
+       {"&Yes", "&No"},
+       "&Yes"},
+      {"Enter takes the default",
+       MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+       [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); },
+       IDCANCEL,
+       QMessageBox::Warning,
+       {"OK", "Cancel"},
+       "Cancel"},
+      {"Escape is Cancel",
+       MB_YESNOCANCEL | MB_ICONASTERISK,
+       [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); },
+       IDCANCEL,
+       QMessageBox::Information,
+       {"&Yes", "&No", "Cancel"},
+       "&Yes"},
+      {"closing a lone OK is OK", MB_OK, [](QMessageBox* b) { b->close(); }, IDOK, QMessageBox::NoIcon, {"OK"}, "OK"},
+      {"Retry",
+       MB_RETRYCANCEL,
+       [](QMessageBox* b) { QTest::mouseClick(ButtonWithText(b, "&Retry"), Qt::LeftButton); },
+       IDRETRY,
+       QMessageBox::NoIcon,
+       {"&Retry", "Cancel"},
+       "&Retry"},
   };
   for (const Case& c : cases) {
     QString title, text, default_text;
@@ -68,7 +87,9 @@ TEST_F(MessageBoxTest, TheBoxShowsWhatWasAskedAndAnswersWithThePressedButton) {
       modal = box->isModal() && box->isVisible();
       c.user(box);
     });
-    int answer = MessageBoxA(nullptr, "Zentam Treiber konnte nicht ge\xC3\xB6" "ffnet werden.\r\nZeile 2",
+    int answer = MessageBoxA(nullptr,
+                             "Zentam Treiber konnte nicht ge\xC3\xB6"
+                             "ffnet werden.\r\nZeile 2",
                              "Zentam Fehler", c.flags);
     EXPECT_EQ(answer, c.answer) << c.name;
     EXPECT_EQ(title, QString("Zentam Fehler")) << c.name;
@@ -98,7 +119,10 @@ end
     box_centre = box->frameGeometry().center();
     box->close();
   });
-  MessageBoxA(form->Handle(), "Zentam Treiber konnte nicht ge\xC3\xB6" "ffnet werden.", "Fehler", MB_OK | MB_ICONERROR);
+  MessageBoxA(form->Handle(),
+              "Zentam Treiber konnte nicht ge\xC3\xB6"
+              "ffnet werden.",
+              "Fehler", MB_OK | MB_ICONERROR);
   EXPECT_LE((box_centre - owner_centre).manhattanLength(), 1);
 }
 

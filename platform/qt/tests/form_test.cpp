@@ -1,16 +1,15 @@
 // A form and its controls as Qt widgets: the user's input on the widgets
 // reaches the model, and the model's changes reach the widgets.
-#include <QTest>
-#include <functional>
-
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <functional>
 
 #include "qt/convert.h"
 #include "qt/form_adapter.h"
 #include "qt/session_impl.h"
-#include "user/icons.h"
 #include "qt/tests/qt_fixture.h"
+#include "user/icons.h"
 
 namespace nuvrel::qt::testing {
 namespace {
@@ -147,9 +146,7 @@ TEST_F(FormTest, ModelChangesReachTheWidgets) {
       {"client size", [](TextForm* f) { f->SetClientWidth(300); },
        [](TextForm* f) { return WidgetOf(f)->width() == 300; }},
       {"edit text", [](TextForm* f) { f->Get<vcl::TEdit>("edName")->SetText("abc"); },
-       [](TextForm* f) {
-         return static_cast<QLineEdit*>(WidgetOf(f->Get<vcl::TEdit>("edName")))->text() == "abc";
-       }},
+       [](TextForm* f) { return static_cast<QLineEdit*>(WidgetOf(f->Get<vcl::TEdit>("edName")))->text() == "abc"; }},
       {"form hidden", [](TextForm* f) { f->Hide(); }, [](TextForm* f) { return !WidgetOf(f)->isVisible(); }},
       {"window icon", [](TextForm* f) { f->Icon()->SetHandle(LoadIconA(nullptr, "DEMOLOGO"), true); },
        [](TextForm* f) { return !WidgetOf(f)->windowIcon().isNull(); }},

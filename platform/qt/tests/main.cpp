@@ -10,8 +10,8 @@
 
 namespace {
 std::string FreshFolder(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             (std::string("nuvrel-qt-") + name + "-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / (std::string("nuvrel-qt-") + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir.string();
 }

@@ -10,14 +10,10 @@ TEST(MnemonicOf, FindsTheMarkedCharacterAndSkipsDoubledAmpersands) {
     const char* caption;
     char expected;
   } cases[] = {
-      {" &Einstellungen", 'e'},
-      {" Immer im &Vordergrund", 'v'},
-      {" P&eak Meter", 'e'},
-      {"designed && developed by", 0},
-      {"A && &B", 'b'},
-      {"no marker", 0},
-      {"trailing &", 0},
-      {"", 0},
+      {" &Einstellungen", 'e'}, {" Immer im &Vordergrund", 'v'},
+      {" P&eak Meter", 'e'},    {"designed && developed by", 0},
+      {"A && &B", 'b'},         {"no marker", 0},
+      {"trailing &", 0},        {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MnemonicOf(c.caption), c.expected) << c.caption;
 }

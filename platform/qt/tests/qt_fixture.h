@@ -11,8 +11,8 @@
 
 #include "qt/adapter.h"
 #include "qt/session.h"
-#include "vcl/vcl.h"
 #include "vcl/interaction.h"
+#include "vcl/vcl.h"
 
 namespace nuvrel::qt::testing {
 

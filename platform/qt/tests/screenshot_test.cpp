@@ -1,6 +1,8 @@
 // The class library's demo form through the presentation, rendered to PNG
 // files under the build folder (screenshots/): every control kind shows at
 // its designed size, and the texts fit the controls they were laid out for.
+#include "qt/screenshot.h"
+
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "qt/convert.h"
-#include "qt/screenshot.h"
 #include "qt/tests/qt_fixture.h"
 #include "vcl/demo/demo_form.h"
 

@@ -1,13 +1,14 @@
 // The tray icon: shown with its tip (here, without a desktop tray, in the
 // fallback window), and the user's clicks arrive as mouse messages in the
 // callback message of the icon's window.
+#include "qt/tray.h"
+
 #include <QTest>
 #include <cstring>
 #include <vector>
 
 #include "qt/session_impl.h"
 #include "qt/tests/qt_fixture.h"
-#include "qt/tray.h"
 #include "shell/tray.h"
 #include "user/icons.h"
 #include "user/messages.h"

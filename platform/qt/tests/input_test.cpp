@@ -64,11 +64,7 @@ TEST_F(InputTest, TheTrackBarFollowsArrowKeysClicksAndDrags) {
       break;
     }
   }
-  QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
-  QMouseEvent move(QEvent::MouseMove, QPointF(bar->width() + 40, 6), bar->mapToGlobal(QPointF(bar->width() + 40, 6)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &move);
-  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 40, 6));
+  Drag(bar, thumb, QPoint(bar->width() + 40, 6));
   EXPECT_EQ(form->tckLevel->Position(), 10);
   EXPECT_EQ(vcl::ui::CaptureControl(), nullptr);
   form->Free();
@@ -95,11 +91,7 @@ end
   QWidget* bar = WidgetOf(track);
   // The thumb at the minimum sits at the top: a press there grabs it, and
   // dragging it to the bottom reaches the maximum.
-  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(15, 10));
-  QMouseEvent move(QEvent::MouseMove, QPointF(15, 200), bar->mapToGlobal(QPointF(15, 200)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &move);
-  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(15, 200));
+  Drag(bar, QPoint(15, 10), QPoint(15, 200));
   EXPECT_EQ(track->Position(), 10);
 }
 

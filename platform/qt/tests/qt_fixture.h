@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -33,6 +35,16 @@ class TextForm : public vcl::TForm {
 inline QWidget* WidgetOf(const vcl::TControl* control) {
   ControlAdapter* adapter = ControlAdapter::Of(control);
   return adapter ? adapter->Widget() : nullptr;
+}
+
+// A drag with the left button from `from` to `to` (widget coordinates; `to`
+// may lie outside the widget, which keeps the mouse while the button is held).
+inline void Drag(QWidget* widget, QPoint from, QPoint to) {
+  QTest::mousePress(widget, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
 // Lets Qt deliver what is pending (paints included).

@@ -1,12 +1,14 @@
 // Window messages between the program's own windows and timers.
 #pragma once
 
+#include "manager/components/levelmeter.h"
 #include "user/messages.h"
 
 namespace nuvrel::manager {
 
-// One fall step of the meters; wParam = timer identifier.
-constexpr UINT MeterTick = WM_USER + 1;
+// One fall step of the meters (WM_USER + 1; wParam = timer identifier) is the
+// level meter's own message.
+using components::MeterTick;
 // A closing I/O window or the settings dialog tells the mixer control window;
 // lParam = the closing window. On the hidden main window the same number is
 // the tray menu handler (lParam = mouse message).

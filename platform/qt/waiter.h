@@ -5,8 +5,8 @@
 // at once through Qt's event dispatcher.
 #pragma once
 
-#include <QTimer>
 #include <atomic>
+#include <cstdint>
 
 #include "user/queue.h"
 
@@ -24,9 +24,11 @@ class QtQueueWaiter : public user::QueueWaiter {
 
  private:
   QAbstractEventDispatcher* dispatcher_;
-  QTimer timeout_;
-  std::atomic<bool> woken_{false};
-  bool expired_ = false;
+  // Every Wake counts up; a wait ends when the count moved since it began.
+  // Waits nest (a modal loop inside a Qt event handler), and an outer wait
+  // must also end for a wake that an inner one saw first.
+  std::atomic<std::uint64_t> wakes_{0};
+  std::uint64_t seen_ = 0;
 };
 
 }  // namespace nuvrel::qt

@@ -47,6 +47,25 @@ TEST_F(LoopTest, AMessagePostedFromAnotherThreadEndsTheWaitWhileQtEventsRun) {
   EXPECT_EQ(msg.wParam, 7u);
 }
 
+TEST_F(LoopTest, AnOuterWaitEndsForAMessageThatANestedLoopLeftInTheQueue) {
+  const DWORD ui_thread = user::CurrentThreadId();
+  std::thread poster;
+  MSG nested{};
+  // Inside the outer wait, a nested loop (a modal one) waits for one message
+  // only; the poster sends another first, which stays for the outer loop.
+  QTimer::singleShot(0, [&] {
+    poster = std::thread([ui_thread] {
+      PostThreadMessageA(ui_thread, WM_USER + 6, 0, 0);
+      PostThreadMessageA(ui_thread, WM_USER + 5, 0, 0);
+    });
+    GetMessageA(&nested, nullptr, WM_USER + 5, WM_USER + 5);
+  });
+  MSG outer = NextMessage();
+  poster.join();
+  EXPECT_EQ(nested.message, WM_USER + 5);
+  EXPECT_EQ(outer.message, WM_USER + 6);
+}
+
 TEST_F(LoopTest, WindowTimersFireWhileTheLoopWaitsInQt) {
   HWND hwnd = user::CreateWindowHandle([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   // A short real-time timer: the wait must end by its due time, not by a post.

@@ -153,9 +153,10 @@ void TControl::FontChanged() {
 }
 
 void TControl::SetColor(TColor color) {
+  // Setting a colour, even the one shown now, stops following the parent.
+  parent_color_ = false;
   if (color == color_) return;
   color_ = color;
-  parent_color_ = false;
   Changed(Property::Color);
   if (auto* self = dynamic_cast<TWinControl*>(this))
     for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentColorChanged();

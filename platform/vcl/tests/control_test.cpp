@@ -148,6 +148,19 @@ TEST_F(ControlTest, AlignmentWaitsForEnableAlign) {
   EXPECT_EQ(child->BoundsRect(), Bounds(0, 0, 100, 100));
 }
 
+TEST_F(ControlTest, EditsKeepTheWindowColourInsideAColouredParent) {
+  TPanel parent(nullptr);
+  parent.SetColor(clNavy);
+  auto* edit = new TEdit(&parent);
+  auto* combo = new TComboBox(&parent);
+  edit->SetParent(&parent);
+  combo->SetParent(&parent);
+  for (TControl* c : {static_cast<TControl*>(edit), static_cast<TControl*>(combo)}) {
+    EXPECT_EQ(c->Color(), clWindow);
+    EXPECT_FALSE(c->ParentColor());
+  }
+}
+
 TEST_F(ControlTest, FontAndColourComeFromTheParentUntilSetOnTheChild) {
   TPanel parent(nullptr);
   parent.Font()->SetName("Arial");

@@ -93,13 +93,13 @@ double Unit(std::uint64_t x) {
 
 }  // namespace
 
-Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed) {
-  const double level = spec.level;
-  switch (spec.kind) {
+Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed) {
+  const double level = signal.level;
+  switch (signal.kind) {
     case SignalKind::silence:
       return {};
     case SignalKind::pattern: {
-      const double period = spec.periodMs ? spec.periodMs : 1;
+      const double period = signal.periodMs ? signal.periodMs : 1;
       const double phase = 2.0 * M_PI * static_cast<double>(ms % static_cast<std::int64_t>(period)) / period;
       auto at = [&](double shift) {
         return static_cast<std::int32_t>(std::lround(level * (0.5 - 0.5 * std::cos(phase + shift))));
@@ -111,7 +111,7 @@ Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed) 
       return {static_cast<std::int32_t>(level * Unit(base)), static_cast<std::int32_t>(level * Unit(base | 1))};
     }
     case SignalKind::wav: {
-      auto env = EnvelopeOf(std::string(spec.wavPath, strnlen(spec.wavPath, sizeof spec.wavPath)));
+      auto env = EnvelopeOf(std::string(signal.wavPath, strnlen(signal.wavPath, sizeof signal.wavPath)));
       if (!env->error.empty() || env->left.empty()) return {};
       auto n = static_cast<std::int64_t>(env->left.size());
       auto i = static_cast<std::size_t>(((ms % n) + n) % n);  // the file plays in a loop

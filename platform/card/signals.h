@@ -20,12 +20,12 @@ struct Stereo {
 
 // The largest magnitude of the signal during millisecond `ms`, 32767 = full
 // scale. `seed` tells devices with the same noise apart.
-Stereo SignalLevel(const SignalSpec& spec, std::int64_t ms, std::uint32_t seed);
+Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed);
 
 // Whether a WAV file can serve as a signal; the reason when not.
 std::optional<std::string> CheckWavFile(const std::string& path);
 
-// A signal spec from its parts; false with a reason when they do not fit.
+// A signal from its parts; false with a reason when they do not fit.
 bool MakeSignal(SignalKind kind, int level, int periodMs, const std::string& wavPath, SignalSpec* out,
                 std::string* error);
 

@@ -703,12 +703,12 @@ void Signal(Context& c, const Args& a) {
   int level = o.values.count("level") ? static_cast<int>(Integer(o.values["level"], 0, 32767, "--level"))
                                       : (*sk == SignalKind::wav ? 32767 : 20000);
   int period = o.values.count("period") ? static_cast<int>(Integer(o.values["period"], 1, 600000, "--period")) : 2000;
-  SignalSpec spec{};
+  SignalSpec signal{};
   std::string error;
-  if (!MakeSignal(*sk, level, period, o.positional.size() == 5 ? o.positional[4] : "", &spec, &error))
+  if (!MakeSignal(*sk, level, period, o.positional.size() == 5 ? o.positional[4] : "", &signal, &error))
     throw Refused(error);
-  WithCard(card, [&](SharedCard&, CardRuntime& r) { (dir == Direction::in ? r.input : r.playback)[kind] = spec; });
-  Done(c, "signal set: " + SignalText(spec));
+  WithCard(card, [&](SharedCard&, CardRuntime& r) { (dir == Direction::in ? r.input : r.playback)[kind] = signal; });
+  Done(c, "signal set: " + SignalText(signal));
 }
 
 void Reset(Context& c, const Args& a) {

@@ -12,7 +12,7 @@
 using namespace nuvrel::card;
 
 namespace {
-SignalSpec Spec(SignalKind kind, int level, int period = 1000) {
+SignalSpec SignalOf(SignalKind kind, int level, int period = 1000) {
   SignalSpec s{};
   s.kind = kind;
   s.level = static_cast<std::uint16_t>(level);
@@ -22,7 +22,7 @@ SignalSpec Spec(SignalKind kind, int level, int period = 1000) {
 }  // namespace
 
 TEST(Signals, PatternRisesAndFallsWithinItsLevelAndRepeats) {
-  SignalSpec s = Spec(SignalKind::pattern, 20000, 1000);
+  SignalSpec s = SignalOf(SignalKind::pattern, 20000, 1000);
   EXPECT_EQ(SignalLevel(s, 0, 1).left, 0);
   EXPECT_EQ(SignalLevel(s, 500, 1).left, 20000);
   EXPECT_EQ(SignalLevel(s, 1500, 1), SignalLevel(s, 500, 1));
@@ -36,11 +36,11 @@ TEST(Signals, PatternRisesAndFallsWithinItsLevelAndRepeats) {
 }
 
 TEST(Signals, NoiseIsTheSameForTheSameMomentAndDeviceOnly) {
-  SignalSpec s = Spec(SignalKind::noise, 30000);
+  SignalSpec s = SignalOf(SignalKind::noise, 30000);
   EXPECT_EQ(SignalLevel(s, 1234, 5), SignalLevel(s, 1234, 5));
   EXPECT_NE(SignalLevel(s, 1234, 5), SignalLevel(s, 1234, 6));
   EXPECT_NE(SignalLevel(s, 1234, 5), SignalLevel(s, 1235, 5));
-  EXPECT_EQ(SignalLevel(Spec(SignalKind::silence, 30000), 1234, 5), Stereo{});
+  EXPECT_EQ(SignalLevel(SignalOf(SignalKind::silence, 30000), 1234, 5), Stereo{});
 }
 
 TEST(Signals, WavFilePlaysItsPerMillisecondPeaksInALoop) {
@@ -92,7 +92,7 @@ TEST(Signals, BadSignalPartsAreRefusedWithTheReason) {
       {SignalKind::wav, 100, 1000, notWav, "text.wav: "},
   };
   for (const auto& c : cases) {
-    SignalSpec s = Spec(SignalKind::noise, 7);
+    SignalSpec s = SignalOf(SignalKind::noise, 7);
     std::string error;
     EXPECT_FALSE(MakeSignal(c.kind, c.level, c.period, c.path, &s, &error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;

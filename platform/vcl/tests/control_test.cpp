@@ -41,7 +41,7 @@ TEST_F(ControlTest, AControlCannotBecomeItsOwnAncestor) {
   EXPECT_EQ(outer.Parent(), nullptr);
 }
 
-struct ChildSpec {
+struct ChildLayout {
   TAlign align;
   TRect bounds;  // as placed before alignment
   bool visible;
@@ -50,7 +50,7 @@ struct ChildSpec {
 
 struct AlignCase {
   const char* name;
-  std::vector<ChildSpec> children;
+  std::vector<ChildLayout> children;
 };
 
 class AlignmentTest : public VclTest, public ::testing::WithParamInterface<AlignCase> {};
@@ -62,11 +62,11 @@ TEST_P(AlignmentTest, PlacesChildren) {
   // All children in place first, as form data delivers them; then one alignment.
   parent.DisableAlign();
   std::vector<TPanel*> children;
-  for (const ChildSpec& spec : GetParam().children) {
+  for (const ChildLayout& child : GetParam().children) {
     auto* c = new TPanel(&parent);
-    c->SetBoundsRect(spec.bounds);
-    c->SetVisible(spec.visible);
-    c->SetAlign(spec.align);
+    c->SetBoundsRect(child.bounds);
+    c->SetVisible(child.visible);
+    c->SetAlign(child.align);
     c->SetParent(&parent);
     children.push_back(c);
   }

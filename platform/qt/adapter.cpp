@@ -11,6 +11,7 @@
 
 #include "qt/convert.h"
 #include "qt/input.h"
+#include "qt/windowless_host.h"
 #include "vcl/form.h"
 #include "vcl/wincontrol.h"
 
@@ -28,30 +29,6 @@ QHash<const vcl::TControl*, ControlAdapter*>& ControlAdapters() {
   return map;
 }
 
-Qt::CursorShape CursorShape(vcl::TCursor cursor) {
-  switch (cursor) {
-    case vcl::crNone:
-      return Qt::BlankCursor;
-    case vcl::crCross:
-      return Qt::CrossCursor;
-    case vcl::crIBeam:
-      return Qt::IBeamCursor;
-    case vcl::crSizeNS:
-      return Qt::SizeVerCursor;
-    case vcl::crSizeWE:
-      return Qt::SizeHorCursor;
-    case vcl::crUpArrow:
-      return Qt::UpArrowCursor;
-    case vcl::crHourGlass:
-      return Qt::WaitCursor;
-    case vcl::crNo:
-      return Qt::ForbiddenCursor;
-    case vcl::crHandPoint:
-      return Qt::PointingHandCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
-}
 }  // namespace
 
 ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {
@@ -60,6 +37,10 @@ ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {
 
 ControlAdapter::~ControlAdapter() {
   if (ControlAdapters().value(control_, nullptr) == this) ControlAdapters().remove(control_);
+  if (parent_host_) {
+    if (shown_) parent_host_->InvalidateArea(rect_);
+    parent_host_->Detach(this);
+  }
   if (!widget_) return;
   WidgetAdapters().remove(widget_);
   // Widgets of other controls inside this one (also inside a viewport of
@@ -105,14 +86,30 @@ void ControlAdapter::DropAllWidgets() {
   for (auto& w : roots) delete w.data();
 }
 
+WindowlessHost* ControlAdapter::ChildHost() {
+  if (!child_host_) {
+    auto* win = dynamic_cast<vcl::TWinControl*>(control_);
+    QWidget* container = Container();
+    if (win && container) child_host_ = new WindowlessHost(win, container);
+  }
+  return child_host_;
+}
+
+void ControlAdapter::Repaint() {
+  if (widget_)
+    widget_->update();
+  else if (shown_ && parent_host_)
+    parent_host_->InvalidateChild(this);
+}
+
 void ControlAdapter::Initialize() {
-  if (!widget_) SetWidget(new ModelWidget(this));
+  if (!widget_ && !windowless_) SetWidget(new ModelWidget(this));
   ApplyParent();
   ApplyFont();
   ApplyGeometry();
   ApplyEnabled();
-  widget_->setCursor(CursorShape(control_->Cursor()));
-  Sync(vcl::Property::Hint);
+  ApplyCursor();
+  ApplyHint();
   SyncAll();
   ApplyOpaque();
   initialized_ = true;
@@ -122,7 +119,7 @@ void ControlAdapter::Initialize() {
 }
 
 void ControlAdapter::Changed(vcl::TControl* /*control*/, vcl::Property what) {
-  if (!widget_ || !initialized_) return;
+  if ((!widget_ && !windowless_) || !initialized_) return;
   Sync(what);
 }
 
@@ -149,30 +146,50 @@ void ControlAdapter::Sync(vcl::Property what) {
       break;
     case Property::Font:
       ApplyFont();
-      widget_->update();
+      Repaint();
       break;
     case Property::Cursor:
-      widget_->setCursor(CursorShape(control_->Cursor()));
+      ApplyCursor();
       break;
-    case Property::Hint: {
-      // The short hint is the part before '|'.
-      std::string hint = control_->Hint();
-      hint = hint.substr(0, hint.find('|'));
-      widget_->setToolTip(control_->ShowHint() ? ToQString(hint) : QString());
+    case Property::Hint:
+      ApplyHint();
       break;
-    }
     case Property::Focus:
       ApplyFocus();
       break;
     default:
       ApplyOpaque();
-      widget_->update();
+      Repaint();
       break;
   }
 }
 
+void ControlAdapter::ApplyCursor() {
+  if (widget_)
+    widget_->setCursor(ToQCursorShape(control_->Cursor()));
+  else if (parent_host_)
+    parent_host_->CursorChanged(this);
+}
+
+void ControlAdapter::ApplyHint() {
+  // A windowless control's hint is read when the tip is asked for.
+  if (widget_) widget_->setToolTip(ShortHint(control_));
+}
+
 void ControlAdapter::ApplyParent() {
   ControlAdapter* parent = Of(control_->Parent());
+  if (windowless_) {
+    WindowlessHost* host = parent ? parent->ChildHost() : nullptr;
+    if (host == parent_host_) return;
+    if (parent_host_) {
+      if (shown_) parent_host_->InvalidateArea(rect_);
+      parent_host_->Detach(this);
+    }
+    shown_ = false;
+    parent_host_ = host;
+    if (host) host->Attach(this);
+    return;
+  }
   QWidget* container = parent ? parent->Container() : nullptr;
   if (container) {
     if (widget_->parentWidget() != container) widget_->setParent(container);
@@ -184,16 +201,35 @@ void ControlAdapter::ApplyParent() {
 
 void ControlAdapter::ApplyGeometry() {
   QRect r(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+  if (windowless_) {
+    if (r == rect_) return;
+    QRect old = rect_;
+    rect_ = r;
+    if (shown_ && parent_host_) {
+      parent_host_->InvalidateArea(old);
+      parent_host_->InvalidateChild(this);
+    }
+    return;
+  }
   if (widget_->geometry() != r) widget_->setGeometry(r);
 }
 
 void ControlAdapter::ApplyVisible() {
+  if (windowless_) {
+    bool visible = control_->Visible() && parent_host_;
+    if (visible == shown_) return;
+    // Hidden, the place shows what lies below; shown, only the control paints.
+    if (shown_) parent_host_->InvalidateArea(rect_);
+    shown_ = visible;
+    if (shown_) parent_host_->InvalidateChild(this);
+    return;
+  }
   bool visible = control_->Visible() && Of(control_->Parent()) != nullptr;
   if (widget_->isHidden() == visible) widget_->setVisible(visible);
 }
 
 void ControlAdapter::ApplyEnabled() {
-  widget_->update();
+  Repaint();
 }
 
 void ControlAdapter::RefreshEnabledTree() {
@@ -204,15 +240,17 @@ void ControlAdapter::RefreshEnabledTree() {
 }
 
 void ControlAdapter::ApplyFont() {
+  if (!widget_) return;
   widget_->setFont(ToQFont(*control_->Font()));
 }
 
 void ControlAdapter::ApplyFocus() {
   auto* win = dynamic_cast<vcl::TWinControl*>(control_);
-  if (win && win->Focused() && !widget_->hasFocus()) widget_->setFocus(Qt::OtherFocusReason);
+  if (win && widget_ && win->Focused() && !widget_->hasFocus()) widget_->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlAdapter::ApplyOpaque() {
+  if (!widget_) return;
   widget_->setAttribute(Qt::WA_OpaquePaintEvent, Opaque());
 }
 
@@ -220,6 +258,7 @@ void ControlAdapter::RestackChildren() {
   auto* win = dynamic_cast<vcl::TWinControl*>(control_);
   QWidget* container = Container();
   if (!win || !container) return;
+  if (child_host_) child_host_->ChildrenChanged();
   std::vector<QWidget*> wanted;
   wanted.reserve(win->ControlCount());
   for (int i = 0; i < win->ControlCount(); ++i) {
@@ -249,8 +288,9 @@ void ControlAdapter::NotePaint() {
   // it may move other controls, which must not happen inside Qt's painting.
   if (control_->NeedsPaint() && !paint_hook_pending_) {
     paint_hook_pending_ = true;
+    if (!widget_ && !hook_context_) hook_context_ = std::make_unique<QObject>();
     QMetaObject::invokeMethod(
-        widget_.data(),
+        widget_ ? static_cast<QObject*>(widget_.data()) : hook_context_.get(),
         [this] {
           paint_hook_pending_ = false;
           if (control_->NeedsPaint()) control_->PaintControl();

@@ -7,12 +7,17 @@
 // (registry.h). A control of a class without an adapter of its own gets the
 // adapter of its nearest registered base, so custom components derived from
 // a panel or a shape are drawn as panels and shapes.
+//
+// A windowless adapter (shapes) has no widget: its parent's container widget
+// paints it and gives it the mouse (windowless_host.h); Widget() is nullptr.
 #pragma once
 
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 
+#include "qt/windowless_host.h"
 #include "vcl/control.h"
 #include "vcl/presentation.h"
 
@@ -32,6 +37,18 @@ class ControlAdapter : public vcl::ControlView {
   QWidget* Widget() const { return widget_; }
   // The widget the children's widgets are placed in, at the control's client origin.
   virtual QWidget* Container() const { return widget_; }
+
+  bool Windowless() const { return windowless_; }
+  // A windowless control's rectangle in its parent's container, whether it
+  // shows there, and the host that paints it (nullptr while it has none).
+  QRect HostRect() const { return rect_; }
+  bool Shown() const { return shown_; }
+  WindowlessHost* ParentHost() const { return parent_host_; }
+  // Whether Paint() covers every pixel of the control's rectangle.
+  bool PaintsOpaque() const { return Opaque(); }
+  // The host of the windowless children in Container() (made on first use;
+  // nullptr without a container).
+  WindowlessHost* ChildHost();
 
   // Reads the control's whole state; called once, right after construction.
   void Initialize();
@@ -71,6 +88,10 @@ class ControlAdapter : public vcl::ControlView {
  protected:
   // Installs the widget (the adapter owns it). Subclasses call it in their constructor.
   void SetWidget(QWidget* widget);
+  // Makes the adapter windowless; subclasses call it in their constructor instead of SetWidget.
+  void SetWindowless() { windowless_ = true; }
+  // Repaints the whole control (its widget, or its place in the parent's widget).
+  void Repaint();
   // The kind's own reaction to a change; the base handles the common ones.
   virtual void Sync(vcl::Property what);
   // Applies the kind's own state at initialisation.
@@ -80,6 +101,8 @@ class ControlAdapter : public vcl::ControlView {
   virtual void ApplyEnabled();
   virtual void ApplyFont();
   virtual void ApplyFocus();
+  void ApplyCursor();
+  void ApplyHint();
   // Whether the widget paints every one of its pixels (Qt then leaves what
   // lies below alone when it repaints).
   virtual bool Opaque() const { return false; }
@@ -89,6 +112,13 @@ class ControlAdapter : public vcl::ControlView {
  private:
   vcl::TControl* control_;
   QPointer<QWidget> widget_;
+  QPointer<WindowlessHost> child_host_;
+  // Windowless only.
+  bool windowless_ = false;
+  QPointer<WindowlessHost> parent_host_;
+  QRect rect_;
+  bool shown_ = false;
+  std::unique_ptr<QObject> hook_context_;  // queued paint hooks die with the adapter
   int paint_count_ = 0;
   bool paint_hook_pending_ = false;
   bool initialized_ = false;

@@ -22,6 +22,37 @@ QColor ToQColor(vcl::TColor color) {
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+Qt::CursorShape ToQCursorShape(vcl::TCursor cursor) {
+  switch (cursor) {
+    case vcl::crNone:
+      return Qt::BlankCursor;
+    case vcl::crCross:
+      return Qt::CrossCursor;
+    case vcl::crIBeam:
+      return Qt::IBeamCursor;
+    case vcl::crSizeNS:
+      return Qt::SizeVerCursor;
+    case vcl::crSizeWE:
+      return Qt::SizeHorCursor;
+    case vcl::crUpArrow:
+      return Qt::UpArrowCursor;
+    case vcl::crHourGlass:
+      return Qt::WaitCursor;
+    case vcl::crNo:
+      return Qt::ForbiddenCursor;
+    case vcl::crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+QString ShortHint(const vcl::TControl* control) {
+  if (!control->ShowHint()) return {};
+  const std::string& hint = control->Hint();
+  return ToQString(hint.substr(0, hint.find('|')));
+}
+
 QFont ToQFont(const vcl::TFont& font) {
   QFont f(FamilyFor(font.Name()));
   f.setPixelSize(std::max(1, font.PixelHeight()));

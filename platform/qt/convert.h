@@ -20,6 +20,9 @@ QString FamilyFor(const std::string& name);
 
 QColor ToQColor(vcl::TColor color);
 QFont ToQFont(const vcl::TFont& font);
+Qt::CursorShape ToQCursorShape(vcl::TCursor cursor);
+// A control's short hint (the part before '|') when it shows hints, else empty.
+QString ShortHint(const vcl::TControl* control);
 
 inline QString ToQString(const std::string& text) {
   return QString::fromStdString(text);

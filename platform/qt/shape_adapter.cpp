@@ -1,7 +1,7 @@
 // Shapes: a filled figure with an outline. An LED segment is a rectangle
 // shape whose brush colour is its state: the model reports a colour change
-// once, and the widget, which paints all of its pixels, repaints only its
-// own rectangle.
+// once, and only the segment's rectangle is repainted. Shapes are windowless:
+// the parent's widget paints them, so a meter's column is one widget.
 #include <QPainter>
 #include <algorithm>
 
@@ -55,7 +55,7 @@ Qt::BrushStyle BrushStyle(vcl::TBrushStyle style) {
 
 class ShapeAdapter : public ControlAdapter {
  public:
-  explicit ShapeAdapter(vcl::TShape* shape) : ControlAdapter(shape), shape_(shape) {}
+  explicit ShapeAdapter(vcl::TShape* shape) : ControlAdapter(shape), shape_(shape) { SetWindowless(); }
 
   void Paint(QPainter& painter, const QRect& /*dirty*/) override {
     const vcl::TPen* pen = shape_->Pen();

@@ -37,6 +37,26 @@ inline QWidget* WidgetOf(const vcl::TControl* control) {
   return adapter ? adapter->Widget() : nullptr;
 }
 
+// Where the control shows in its form's widget, and whether it shows there:
+// its own widget's place, or for a windowless control (painted by its
+// parent's widget) its rectangle in that widget.
+inline QRect PlaceInForm(const vcl::TControl* control) {
+  ControlAdapter* adapter = ControlAdapter::Of(control);
+  QWidget* form = WidgetOf(control->ParentForm());
+  if (!adapter || !form) return {};
+  if (QWidget* w = adapter->Widget()) return QRect(w->mapTo(form, QPoint(0, 0)), w->size());
+  if (!adapter->ParentHost()) return {};
+  QWidget* container = adapter->ParentHost()->Container();
+  return adapter->HostRect().translated(container->mapTo(form, QPoint(0, 0)));
+}
+inline bool ShownInForm(const vcl::TControl* control) {
+  ControlAdapter* adapter = ControlAdapter::Of(control);
+  QWidget* form = WidgetOf(control->ParentForm());
+  if (!adapter || !form) return false;
+  if (QWidget* w = adapter->Widget()) return w->isVisibleTo(form);
+  return adapter->Shown() && adapter->ParentHost()->Container()->isVisibleTo(form);
+}
+
 // A drag with the left button from `from` to `to` (widget coordinates; `to`
 // may lie outside the widget, which keeps the mouse while the button is held).
 inline void Drag(QWidget* widget, QPoint from, QPoint to) {

@@ -79,9 +79,9 @@ TEST_F(RepaintTest, TheNewColourIsWhatTheSegmentShows) {
   segments[10]->Brush()->SetColor(vcl::clRed);
   Flush();
   QImage image = WidgetOf(form)->grab().toImage();
-  QPoint inside = WidgetOf(segments[10])->mapTo(WidgetOf(form), QPoint(7, 2));
-  QPoint outline = WidgetOf(segments[10])->mapTo(WidgetOf(form), QPoint(0, 2));
-  QPoint neighbour = WidgetOf(segments[11])->mapTo(WidgetOf(form), QPoint(7, 2));
+  QPoint inside = PlaceInForm(segments[10]).topLeft() + QPoint(7, 2);
+  QPoint outline = PlaceInForm(segments[10]).topLeft() + QPoint(0, 2);
+  QPoint neighbour = PlaceInForm(segments[11]).topLeft() + QPoint(7, 2);
   EXPECT_EQ(QColor(image.pixel(inside)), QColor(255, 0, 0));
   EXPECT_EQ(QColor(image.pixel(outline)), QColor(0, 0, 0));
   EXPECT_EQ(QColor(image.pixel(neighbour)), QColor(128, 128, 128));

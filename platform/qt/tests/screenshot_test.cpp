@@ -72,10 +72,8 @@ TEST_F(ScreenshotTest, TheDemoFormShowsEveryControlKindAndItsTextsFit) {
     EXPECT_EQ(image.size(), QSize(form->ClientWidth(), form->ClientHeight()));
     ForEachControl(form, [&](vcl::TControl* c) {
       if (c == form || !c->Showing()) return;
-      QWidget* w = WidgetOf(c);
-      ASSERT_NE(w, nullptr) << c->Name();
-      EXPECT_TRUE(w->isVisibleTo(WidgetOf(form))) << c->Name();
-      EXPECT_EQ(w->size(), QSize(c->Width(), c->Height())) << c->Name();
+      EXPECT_TRUE(ShownInForm(c)) << c->Name();
+      EXPECT_EQ(PlaceInForm(c).size(), QSize(c->Width(), c->Height())) << c->Name();
       EXPECT_TRUE(ShowsSomething(image, c, form)) << c->Name() << " is blank in " << path;
       int room = TextRoom(c);
       if (room >= 0 && !c->Caption().empty()) {

@@ -207,6 +207,7 @@ void ControlAdapter::ApplyGeometry() {
     rect_ = r;
     if (shown_ && parent_host_) {
       parent_host_->InvalidateArea(old);
+      parent_host_->LayoutChanged();
       parent_host_->InvalidateChild(this);
     }
     return;
@@ -216,11 +217,16 @@ void ControlAdapter::ApplyGeometry() {
 
 void ControlAdapter::ApplyVisible() {
   if (windowless_) {
-    bool visible = control_->Visible() && parent_host_;
+    if (!parent_host_) {
+      shown_ = false;  // the parent's widget is gone
+      return;
+    }
+    bool visible = control_->Visible();
     if (visible == shown_) return;
     // Hidden, the place shows what lies below; shown, only the control paints.
     if (shown_) parent_host_->InvalidateArea(rect_);
     shown_ = visible;
+    parent_host_->LayoutChanged();
     if (shown_) parent_host_->InvalidateChild(this);
     return;
   }
@@ -250,7 +256,12 @@ void ControlAdapter::ApplyFocus() {
 }
 
 void ControlAdapter::ApplyOpaque() {
-  if (!widget_) return;
+  if (windowless_) {
+    bool opaque = Opaque();
+    if (opaque != opaque_ && parent_host_) parent_host_->LayoutChanged();
+    opaque_ = opaque;
+    return;
+  }
   widget_->setAttribute(Qt::WA_OpaquePaintEvent, Opaque());
 }
 

@@ -45,7 +45,7 @@ class ControlAdapter : public vcl::ControlView {
   bool Shown() const { return shown_; }
   WindowlessHost* ParentHost() const { return parent_host_; }
   // Whether Paint() covers every pixel of the control's rectangle.
-  bool PaintsOpaque() const { return Opaque(); }
+  bool PaintsOpaque() const { return windowless_ ? opaque_ : Opaque(); }
   // The host of the windowless children in Container() (made on first use;
   // nullptr without a container).
   WindowlessHost* ChildHost();
@@ -118,6 +118,7 @@ class ControlAdapter : public vcl::ControlView {
   QPointer<WindowlessHost> parent_host_;
   QRect rect_;
   bool shown_ = false;
+  bool opaque_ = false;  // as last told to the host
   std::unique_ptr<QObject> hook_context_;  // queued paint hooks die with the adapter
   int paint_count_ = 0;
   bool paint_hook_pending_ = false;

@@ -22,90 +22,121 @@ WindowlessHost::WindowlessHost(vcl::TWinControl* parent, QWidget* container)
 }
 
 void WindowlessHost::Attach(ControlAdapter* child) {
-  children_.push_back(child);
+  children_.push_back({child, {}, {}, true});
   stale_ = true;
+  layout_stale_ = true;
 }
 
 void WindowlessHost::Detach(ControlAdapter* child) {
-  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
-  for (Job& job : jobs_)
-    if (job.child == child) job.child = nullptr;
+  children_.erase(std::remove_if(children_.begin(), children_.end(), [child](const Entry& e) { return e.child == child; }),
+                  children_.end());
+  layout_stale_ = true;
   if (pressed_ == child) pressed_ = nullptr;
   if (hovered_ == child) Hover(nullptr);
 }
 
 void WindowlessHost::ChildrenChanged() {
-  std::vector<ControlAdapter*> before = children_;
+  std::vector<ControlAdapter*> before;
+  before.reserve(children_.size());
+  for (const Entry& e : children_) before.push_back(e.child);
   stale_ = true;
+  const auto& now = Children();
+  bool same = now.size() == before.size();
+  for (std::size_t i = 0; same && i < now.size(); ++i) same = now[i].child == before[i];
+  if (same) return;
+  layout_stale_ = true;
   // A new stacking order among the windowless children shows only after
   // they are painted again.
-  if (Children() == before) return;
   QRect area;
-  for (ControlAdapter* child : children_)
-    if (child->Shown()) area |= child->HostRect();
+  for (const Entry& e : now)
+    if (e.child->Shown()) area |= e.child->HostRect();
   if (!area.isEmpty()) container_->update(area);
 }
 
-const std::vector<ControlAdapter*>& WindowlessHost::Children() {
+const std::vector<WindowlessHost::Entry>& WindowlessHost::Children() {
   if (!stale_) return children_;
   stale_ = false;
-  std::vector<ControlAdapter*> ordered;
+  std::vector<Entry> ordered;
   ordered.reserve(children_.size());
   for (int i = 0; i < parent_->ControlCount(); ++i) {
     ControlAdapter* adapter = ControlAdapter::Of(parent_->Controls(i));
-    if (adapter && adapter->ParentHost() == this) ordered.push_back(adapter);
+    if (adapter && adapter->ParentHost() == this) ordered.push_back({adapter, {}, {}, true});
   }
   children_ = std::move(ordered);
+  layout_stale_ = true;
   return children_;
 }
 
-void WindowlessHost::InvalidateChild(const ControlAdapter* child) {
-  const QRect rect = child->HostRect();
-  if (rect.isEmpty()) return;
-  const auto& children = Children();
-  auto it = std::find(children.begin(), children.end(), child);
-  if (it == children.end()) return;
-  // What opaque siblings above cover is not the child's to repaint. The
-  // usual cover (a neighbour overlapping a full edge) leaves a rectangle.
-  QRect exposed = rect;
-  QRegion odd;
-  bool is_rect = true;
-  for (++it; it != children.end(); ++it) {
-    ControlAdapter* above = *it;
+void WindowlessHost::Expose(std::vector<Entry>& entries, std::size_t index) {
+  Entry& entry = entries[index];
+  entry.exposed = entry.child->Shown() ? entry.child->HostRect() : QRect();
+  entry.odd = QRegion();
+  entry.is_rect = true;
+  // The usual cover (a neighbour overlapping a full edge) leaves a rectangle.
+  for (std::size_t i = index + 1; i < entries.size() && !entry.exposed.isEmpty(); ++i) {
+    ControlAdapter* above = entries[i].child;
     if (!above->Shown() || !above->PaintsOpaque()) continue;
     QRect cover = above->HostRect();
-    if (!cover.intersects(is_rect ? exposed : odd.boundingRect())) continue;
-    if (is_rect && cover.left() <= exposed.left() && cover.right() >= exposed.right()) {
-      if (cover.top() <= exposed.top() && cover.bottom() >= exposed.bottom()) return;  // hidden
-      if (cover.top() <= exposed.top()) {
-        exposed.setTop(cover.bottom() + 1);
+    QRect& r = entry.exposed;
+    if (!cover.intersects(entry.is_rect ? r : entry.odd.boundingRect())) continue;
+    if (entry.is_rect) {
+      bool spans_width = cover.left() <= r.left() && cover.right() >= r.right();
+      bool spans_height = cover.top() <= r.top() && cover.bottom() >= r.bottom();
+      if (spans_width && spans_height) {
+        r = QRect();
+        break;
+      }
+      if (spans_width && cover.top() <= r.top()) {
+        r.setTop(cover.bottom() + 1);
         continue;
       }
-      if (cover.bottom() >= exposed.bottom()) {
-        exposed.setBottom(cover.top() - 1);
+      if (spans_width && cover.bottom() >= r.bottom()) {
+        r.setBottom(cover.top() - 1);
         continue;
       }
+      if (spans_height && cover.left() <= r.left()) {
+        r.setLeft(cover.right() + 1);
+        continue;
+      }
+      if (spans_height && cover.right() >= r.right()) {
+        r.setRight(cover.left() - 1);
+        continue;
+      }
+      entry.odd = QRegion(r);
+      entry.is_rect = false;
     }
-    if (is_rect && cover.top() <= exposed.top() && cover.bottom() >= exposed.bottom()) {
-      if (cover.left() <= exposed.left()) {
-        exposed.setLeft(cover.right() + 1);
-        continue;
-      }
-      if (cover.right() >= exposed.right()) {
-        exposed.setRight(cover.left() - 1);
-        continue;
-      }
-    }
-    if (is_rect) {
-      odd = QRegion(exposed);
-      is_rect = false;
-    }
-    odd -= cover;
+    entry.odd -= cover;
   }
-  if (is_rect)
-    container_->update(exposed);
-  else if (!odd.isEmpty())
-    container_->update(odd);
+  if (!entry.is_rect) entry.exposed = entry.odd.boundingRect();
+}
+
+void WindowlessHost::Relayout() {
+  Children();
+  layout_stale_ = false;
+  opaque_cover_ = QRegion();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Expose(children_, i);
+    const Entry& e = children_[i];
+    if (e.exposed.isEmpty() || !e.child->PaintsOpaque()) continue;
+    if (e.is_rect)
+      opaque_cover_ += e.exposed;
+    else
+      opaque_cover_ += e.odd;
+  }
+}
+
+void WindowlessHost::InvalidateChild(const ControlAdapter* child) {
+  if (layout_stale_) Relayout();
+  for (const Entry& e : Children()) {
+    if (e.child != child) continue;
+    // Only what it shows of itself: siblings it overlaps stay as they are.
+    if (e.is_rect) {
+      if (!e.exposed.isEmpty()) container_->update(e.exposed);
+    } else {
+      container_->update(e.odd);
+    }
+    return;
+  }
 }
 
 void WindowlessHost::InvalidateArea(const QRect& area) {
@@ -122,7 +153,7 @@ void WindowlessHost::CursorChanged(const ControlAdapter* child) {
 ControlAdapter* WindowlessHost::ChildAt(QPoint pos) {
   const auto& children = Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if ((*it)->Shown() && (*it)->HostRect().contains(pos)) return *it;
+    if (it->child->Shown() && it->child->HostRect().contains(pos)) return it->child;
   return nullptr;
 }
 
@@ -148,35 +179,38 @@ bool WindowlessHost::eventFilter(QObject* watched, QEvent* event) {
 
 bool WindowlessHost::Paint(QEvent* event) {
   const QRegion& dirty = static_cast<QPaintEvent*>(event)->region();
-  const QRect bounds = dirty.boundingRect();
-  const auto& children = Children();
-  // Topmost first: each child gets the dirty part that no opaque child above
-  // it covers; the container paints only what no opaque child covers.
+  if (layout_stale_) Relayout();
+  // Every child whose exposed part the region touches, lowest first.
   jobs_.clear();
-  QRegion covered;
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    ControlAdapter* child = *it;
-    QRect rect = child->HostRect();
-    if (!child->Shown() || !rect.intersects(bounds)) continue;
-    QRegion part = dirty.intersected(rect);
-    if (!covered.isEmpty()) part -= covered;
-    if (part.isEmpty()) continue;
-    jobs_.push_back({child, std::move(part)});
-    if (child->PaintsOpaque()) covered += rect;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const Entry& e = children_[i];
+    if (e.exposed.isEmpty() || !dirty.intersects(e.exposed)) continue;
+    if (!e.is_rect && !dirty.intersects(e.odd)) continue;
+    jobs_.push_back(i);
   }
   if (jobs_.empty()) return false;
-  // Calling the widget's handler directly passes no filter twice.
-  if (!dirty.subtracted(covered).isEmpty()) static_cast<QObject*>(container_)->event(event);
+  // The container paints only what no opaque child covers; calling its
+  // handler directly passes no filter twice.
+  if (!dirty.subtracted(opaque_cover_).isEmpty()) static_cast<QObject*>(container_)->event(event);
   QPainter painter(container_);
-  for (auto it = jobs_.rbegin(); it != jobs_.rend(); ++it) {
-    ControlAdapter* child = it->child;
-    if (!child) continue;  // went away while an earlier one painted
+  const bool simple = dirty.rectCount() == 1;
+  for (std::size_t index : jobs_) {
+    const Entry& e = children_[index];
+    ControlAdapter* child = e.child;
     QPoint origin = child->HostRect().topLeft();
     painter.save();
-    painter.setClipRegion(it->clip);
+    QRect area;
+    if (simple && e.is_rect) {
+      area = dirty.boundingRect() & e.exposed;
+      painter.setClipRect(area);
+    } else {
+      QRegion clip = dirty & (e.is_rect ? QRegion(e.exposed) : e.odd);
+      area = clip.boundingRect();
+      painter.setClipRegion(clip);
+    }
     painter.translate(origin);
     child->NotePaint();
-    child->Paint(painter, it->clip.boundingRect().translated(-origin));
+    child->Paint(painter, area.translated(-origin));
     painter.restore();
   }
   return true;

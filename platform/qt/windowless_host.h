@@ -32,6 +32,9 @@ class WindowlessHost : public QObject {
   void Detach(ControlAdapter* child);
   // The parent's children were inserted, removed or reordered.
   void ChildrenChanged();
+  // A child's place, visibility or opacity changed: what the others expose
+  // is computed again before it is used.
+  void LayoutChanged() { layout_stale_ = true; }
 
   // Repaints what the child shows of itself: its rectangle except where an
   // opaque windowless sibling above it covers it, so that siblings it
@@ -49,8 +52,22 @@ class WindowlessHost : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A hosted child and the part of its rectangle that no opaque windowless
+  // sibling above it covers (a rectangle, or a region where covers cut it
+  // into an odd shape).
+  struct Entry {
+    ControlAdapter* child;
+    QRect exposed;
+    QRegion odd;
+    bool is_rect = true;
+  };
   // The hosted children, in the model's order (first lowest).
-  const std::vector<ControlAdapter*>& Children();
+  const std::vector<Entry>& Children();
+  // Recomputes what every child exposes, once the children's places,
+  // visibility, opacity or order changed.
+  void Relayout();
+  // What one child exposes, computed from its siblings above.
+  static void Expose(std::vector<Entry>& entries, std::size_t index);
   // Paints the children under the event's region; false when none lies there
   // and the container paints as usual.
   bool Paint(QEvent* event);
@@ -60,15 +77,13 @@ class WindowlessHost : public QObject {
 
   vcl::TWinControl* parent_;
   QWidget* container_;
-  std::vector<ControlAdapter*> children_;
-  bool stale_ = true;
+  std::vector<Entry> children_;
+  bool stale_ = true;          // the order is to be read from the model again
+  bool layout_stale_ = true;   // the exposed parts are to be computed again
+  QRegion opaque_cover_;       // what opaque children paint over completely
   ControlAdapter* pressed_ = nullptr;  // holds the mouse while a button is down
   ControlAdapter* hovered_ = nullptr;  // whose cursor the container shows
-  struct Job {
-    ControlAdapter* child;
-    QRegion clip;
-  };
-  std::vector<Job> jobs_;  // kept between paints: no allocation per paint
+  std::vector<std::size_t> jobs_;  // kept between paints: no allocation per paint
 };
 
 }  // namespace nuvrel::qt

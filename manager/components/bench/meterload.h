@@ -56,10 +56,10 @@ class MeterLoad {
 
   // One simulated second: levels at every 100 ms, ticks at every 40 ms, in
   // time order. `after_round` runs after each round of levels or ticks (no
-  // segment switches twice within one), `after_step` after each 20 ms step
-  // (a presentation paints there).
-  template <typename R, typename S>
-  void Second(R&& after_round, S&& after_step) {
+  // segment switches twice within one): in the program each round is a
+  // message of its own, and the presentation paints between them.
+  template <typename R>
+  void Second(R&& after_round) {
     for (int ms = 0; ms < 1000; ms += 20) {
       if (ms % 100 == 0) {
         for (std::size_t i = 0; i < meters_.size(); ++i) meters_[i]->SetLevel(NextLevel(i));
@@ -70,25 +70,23 @@ class MeterLoad {
         for (TLevelMeter* m : meters_) m->WMMeterTick(tick_);
         after_round();
       }
-      after_step();
     }
   }
   void Second() {
-    Second([] {}, [] {});
+    Second([] {});
   }
 
-  // The segment state changes of one simulated second.
-  template <typename S>
-  int CountedSecond(S&& after_step) {
+  // The segment state changes of one simulated second; `after_round` as in Second().
+  template <typename R>
+  int CountedSecond(R&& after_round) {
     int changes = 0;
     std::vector<bool> before = Snapshot();
-    Second(
-        [&] {
-          std::vector<bool> now = Snapshot();
-          changes += Changes(before, now);
-          before = std::move(now);
-        },
-        after_step);
+    Second([&] {
+      std::vector<bool> now = Snapshot();
+      changes += Changes(before, now);
+      before = std::move(now);
+      after_round();
+    });
     return changes;
   }
 

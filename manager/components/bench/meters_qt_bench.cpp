@@ -27,16 +27,19 @@ void BM_MetersQt(benchmark::State& state) {
   MeterLoad load(meters);
   qt::ProcessPendingEvents();
 
-  // One counted second: state changes against segment repaints.
+  // Qt paints after every round of levels or ticks, as between the
+  // program's messages: one counted second of state changes against
+  // segment repaints, then the timed seconds.
+  auto paint = [] { qt::ProcessPendingEvents(); };
   qt::ResetPaintCounts(form);
-  int changes = load.CountedSecond([] { qt::ProcessPendingEvents(); });
+  int changes = load.CountedSecond(paint);
   int paints = SegmentPaints(meters);
 
   double cpu = 0;
   std::int64_t seconds = 0;
   for (auto _ : state) {
     double start = ProcessSeconds();
-    load.Second([] {}, [] { qt::ProcessPendingEvents(); });
+    load.Second(paint);
     cpu += ProcessSeconds() - start;
     ++seconds;
   }

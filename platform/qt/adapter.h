@@ -55,7 +55,9 @@ class ControlAdapter : public vcl::ControlView {
 
   void Changed(vcl::TControl* control, vcl::Property what) override;
 
-  // Paints the control; `dirty` is the part that needs it.
+  // Paints the control; `dirty` is the part that needs it. A windowless
+  // control gets its parent's painter moved to its origin and clipped to
+  // it, and sets the pen, brush and font it draws with.
   virtual void Paint(QPainter& painter, const QRect& dirty);
   // Called at the start of every paint of the control's widget: counts the
   // paint and lets the model's own Paint() run once it asked for it.

@@ -198,7 +198,9 @@ bool WindowlessHost::Paint(QEvent* event) {
     const Entry& e = children_[index];
     ControlAdapter* child = e.child;
     QPoint origin = child->HostRect().topLeft();
-    painter.save();
+    // Clip and origin are set outright for each child (no save and restore:
+    // a child's Paint sets the pen, brush and font it uses).
+    painter.resetTransform();
     QRect area;
     if (simple && e.is_rect) {
       area = dirty.boundingRect() & e.exposed;
@@ -208,10 +210,9 @@ bool WindowlessHost::Paint(QEvent* event) {
       area = clip.boundingRect();
       painter.setClipRegion(clip);
     }
-    painter.translate(origin);
+    painter.translate(origin.x(), origin.y());
     child->NotePaint();
     child->Paint(painter, area.translated(-origin));
-    painter.restore();
   }
   return true;
 }

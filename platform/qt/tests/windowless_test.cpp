@@ -1,0 +1,219 @@
+// Shapes have no widget of their own: their parent's widget paints them,
+// repaints exactly the shape that changed, repaints the place a shape left,
+// and hands a click on a shape to that shape in the model (topmost first).
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "qt/tests/qt_fixture.h"
+
+namespace nuvrel::qt::testing {
+namespace {
+
+// Three shapes on a panel: shB overlaps shA's right edge (and lies above it),
+// shRing is an ellipse that leaves the panel visible in its corners.
+constexpr std::string_view kShapesForm = R"(object frmShapes: TForm
+  Caption = 'Shapes'
+  ClientWidth = 200
+  ClientHeight = 120
+  object pnHost: TPanel
+    Left = 10
+    Top = 10
+    Width = 180
+    Height = 100
+    BevelOuter = bvNone
+    Color = clSilver
+    object shA: TShape
+      Left = 10
+      Top = 10
+      Width = 30
+      Height = 20
+      Brush.Color = clRed
+      Pen.Color = clBlack
+    end
+    object shB: TShape
+      Left = 35
+      Top = 10
+      Width = 30
+      Height = 20
+      Brush.Color = clLime
+      Pen.Color = clBlack
+    end
+    object shRing: TShape
+      Left = 100
+      Top = 40
+      Width = 40
+      Height = 40
+      Shape = stEllipse
+      Brush.Color = clBlue
+      Pen.Color = clBlack
+    end
+  end
+end
+)";
+
+const QColor kSilver(192, 192, 192), kRed(255, 0, 0), kLime(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
+
+class WindowlessTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    form = MakeForm(kShapesForm);
+    host = form->Get<vcl::TPanel>("pnHost");
+    a = form->Get<vcl::TShape>("shA");
+    b = form->Get<vcl::TShape>("shB");
+    ring = form->Get<vcl::TShape>("shRing");
+    ShowAndFlush(form);
+    ResetPaintCounts();
+  }
+  // Paint counts of the host panel, shA, shB and shRing.
+  std::vector<int> Counts() const { return {PaintCount(host), PaintCount(a), PaintCount(b), PaintCount(ring)}; }
+  // The colour at a point of the host panel, as the form shows it.
+  QColor At(QPoint in_host) const {
+    QImage image = WidgetOf(form)->grab().toImage();
+    return QColor(image.pixel(PlaceInForm(host).topLeft() + in_host));
+  }
+
+  TextForm* form = nullptr;
+  vcl::TPanel* host = nullptr;
+  vcl::TShape* a = nullptr;
+  vcl::TShape* b = nullptr;
+  vcl::TShape* ring = nullptr;
+};
+
+TEST_F(WindowlessTest, ShapesHaveNoWidgetAndTheirParentPaintsThemInChildOrder) {
+  for (vcl::TShape* shape : {a, b, ring}) {
+    ASSERT_NE(ControlAdapter::Of(shape), nullptr);
+    EXPECT_EQ(WidgetOf(shape), nullptr) << shape->Name();
+    EXPECT_TRUE(ShownInForm(shape)) << shape->Name();
+    QRect expected(PlaceInForm(host).topLeft() + QPoint(shape->Left(), shape->Top()),
+                   QSize(shape->Width(), shape->Height()));
+    EXPECT_EQ(PlaceInForm(shape), expected)
+        << shape->Name();
+  }
+  struct Case {
+    QPoint point;  // in the host panel
+    QColor colour;
+    const char* what;
+  } cases[] = {
+      {{20, 20}, kRed, "inside shA"},
+      {{10, 20}, kBlack, "shA's outline"},
+      {{35, 20}, kBlack, "shB's left outline, drawn over shA"},
+      {{50, 20}, kLime, "inside shB"},
+      {{5, 5}, kSilver, "the panel"},
+      {{120, 60}, kBlue, "inside the ellipse"},
+      {{101, 41}, kSilver, "the panel in the ellipse's corner"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(c.point), c.colour) << c.what;
+}
+
+TEST_F(WindowlessTest, AChangeRepaintsExactlyThatShape) {
+  struct Case {
+    vcl::TShape* shape;
+    vcl::TColor colour;
+    std::vector<int> counts;  // host, shA, shB, shRing
+    const char* why;
+  } cases[] = {
+      {a, vcl::clYellow, {0, 1, 0, 0}, "shA's part under shB stays shB's"},
+      {b, vcl::clNavy, {0, 0, 1, 0}, "shB covers shA's edge: shA is not painted again"},
+      {ring, vcl::clMaroon, {1, 0, 0, 1}, "the ellipse's corners show the panel"},
+  };
+  for (const Case& c : cases) {
+    ResetPaintCounts();
+    c.shape->Brush()->SetColor(c.colour);
+    Flush();
+    EXPECT_EQ(Counts(), c.counts) << c.why;
+  }
+  EXPECT_EQ(At({20, 20}), QColor(255, 255, 0));
+  EXPECT_EQ(At({50, 20}), QColor(0, 0, 128));
+  // The same colour again is no change.
+  ResetPaintCounts();
+  a->Brush()->SetColor(vcl::clYellow);
+  Flush();
+  EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(WindowlessTest, AMovedOrHiddenShapeLeavesThePanelBehind) {
+  ring->SetLeft(20);
+  ring->SetTop(50);
+  Flush();
+  EXPECT_EQ(At({120, 60}), kSilver) << "the old place";
+  EXPECT_EQ(At({40, 70}), kBlue) << "the new place";
+  EXPECT_GE(PaintCount(host), 1);
+
+  a->Hide();
+  Flush();
+  EXPECT_EQ(At({20, 20}), kSilver);
+  EXPECT_FALSE(ShownInForm(a));
+  a->Show();
+  Flush();
+  EXPECT_EQ(At({20, 20}), kRed);
+  // A shape taken to another parent is painted there, and not here.
+  b->SetParent(form);
+  b->SetBounds(0, 0, 9, 9);  // beside the panel
+  Flush();
+  EXPECT_EQ(At({50, 20}), kSilver);
+  EXPECT_EQ(QColor(WidgetOf(form)->grab().toImage().pixel(4, 4)), kLime);
+}
+
+TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
+  struct Hit {
+    std::string name;
+    int x, y;
+  };
+  std::vector<Hit> downs, ups;
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{host, a, b, ring}) {
+    c->OnMouseDown = [&downs, c](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
+      downs.push_back({c->Name(), x, y});
+    };
+    c->OnMouseUp = [&ups, c](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
+      ups.push_back({c->Name(), x, y});
+    };
+  }
+  QWidget* panel = WidgetOf(host);
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    QPoint point;  // in the host panel
+    const char* name;
+    QPoint local;
+  } cases[] = {
+      {{20, 15}, "shA", {10, 5}},
+      {{37, 15}, "shB", {2, 5}},  // where shB lies over shA
+      {{5, 5}, "pnHost", {5, 5}},
+      {{120, 60}, "shRing", {20, 20}},
+  };
+  for (const Case& c : cases) {
+    downs.clear();
+    ups.clear();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, c.point);
+    ASSERT_EQ(downs.size(), 1u) << c.name;
+    EXPECT_EQ(downs[0].name, c.name);
+    EXPECT_EQ(QPoint(downs[0].x, downs[0].y), c.local) << c.name;
+    ASSERT_EQ(ups.size(), 1u) << c.name;
+    EXPECT_EQ(ups[0].name, c.name);
+  }
+  // A shape that got the press keeps the mouse until the button is up.
+  downs.clear();
+  ups.clear();
+  QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 15));
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].name, "shA");
+  EXPECT_EQ(QPoint(ups[0].x, ups[0].y), QPoint(-5, -5));
+}
+
+TEST_F(WindowlessTest, TheCursorOverAShapeIsTheShapes) {
+  b->SetCursor(vcl::crHandPoint);
+  QWidget* panel = WidgetOf(host);
+  QTest::mouseMove(panel, QPoint(50, 20));
+  EXPECT_EQ(panel->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(panel, QPoint(5, 5));
+  EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+  // A change while the mouse is over the shape shows at once.
+  QTest::mouseMove(panel, QPoint(50, 20));
+  b->SetCursor(vcl::crCross);
+  EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing

@@ -1,6 +1,8 @@
 // Nuvrel95, the Zentam manager: resident with a tray icon, started with the
 // session. Sets up the platform it runs on (the card's driver module, the
 // end-of-session signals, the presentation) and runs the program.
+#include <utility>
+
 #include "card/installation.h"
 #include "card/module.h"
 #include "manager/shell/startup.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   nuvrel::card::RegisterDriverModule();
   nuvrel::card::EnsureDefaultInstallation();
   nuvrel::user::InstallEndOfSession();
+  // The driver's configuration task answers while the presentation starts.
+  auto states = nuvrel::manager::QueryDriverStates();
 #ifdef NUVREL_WITH_QT
   auto presentation = nuvrel::qt::StartPresentation(argc, argv);
 #else
@@ -23,7 +27,7 @@ int main(int argc, char** argv) {
 #endif
   int status = 0;
   try {
-    status = nuvrel::manager::RunManager();
+    status = nuvrel::manager::RunManager(std::move(states));
   } catch (...) {
     nuvrel::vcl::Application->HandleException(nullptr);
     status = 1;

@@ -22,6 +22,7 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "manager/driver/transport.h"
+#include "wow32/wow32.h"
 
 extern char** environ;
 
@@ -131,6 +132,27 @@ void GetConfigHandOver(benchmark::State& state) {
   }
 }
 
+// The configuration task alone: rundll started on blocks allocated once and
+// waited for as a plain child, without the hand-over's allocation and polling.
+void ConfigTaskAlone(benchmark::State& state) {
+  TheMachine();
+  WORD handle = 0;
+  DWORD data = WOWGlobalAllocLock16(0x40, 832, &handle);
+  DWORD flag = WOWGlobalAllocLock16(0x40, 4, &handle);
+  std::string program = BinDir() + "/rundll";
+  std::string tail = nuvrel::manager::ConfigCommandTail("getconfig", data, flag);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    char* argv[] = {program.data(), tail.data(), nullptr};
+    posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (status != 0) state.SkipWithError("rundll failed");
+  }
+  WOWGlobalUnlockFree16(flag);
+  WOWGlobalUnlockFree16(data);
+}
+
 void StartAndWaitForTrue(benchmark::State& state) {
   for (auto _ : state) {
     pid_t pid = 0;
@@ -145,6 +167,7 @@ void StartAndWaitForTrue(benchmark::State& state) {
 
 BENCHMARK(ManagerToResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BareQtProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(GetConfigHandOver)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(StartAndWaitForTrue)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(GetConfigHandOver)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(ConfigTaskAlone)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(StartAndWaitForTrue)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_MAIN();

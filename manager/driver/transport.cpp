@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "shell/execute.h"
 #include "winbase/trace.h"
@@ -42,21 +41,22 @@ std::uint32_t ReadFlag(const Block& flag) {
   return std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t*>(flag.flat)).load(std::memory_order_acquire);
 }
 
-// Waits for the done flag. Ends at once when the task ended without setting
-// it, and ends the task when the limit passes, so that it can no longer write
-// into the blocks that are released next.
+// Looks at the done flag every millisecond. The pause between two looks is a
+// wait for the task's end, so a task that sets the flag and ends is seen at
+// once, and one that ended without setting it ends the wait at once. When the
+// limit passes the task is ended, so that it can no longer write into the
+// blocks that are released next.
 ConfigOutcome WaitForDone(const Block& flag, HANDLE process) {
   auto start = std::chrono::steady_clock::now();
   for (;;) {
     if (ReadFlag(flag) != 0) return ConfigOutcome::handled;
-    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0)
       return ReadFlag(flag) != 0 ? ConfigOutcome::handled : ConfigOutcome::taskEnded;
     if (std::chrono::steady_clock::now() - start >= waitLimit) {
       TerminateProcess(process, 1);
       WaitForSingleObject(process, INFINITE);
       return ReadFlag(flag) != 0 ? ConfigOutcome::handled : ConfigOutcome::timedOut;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

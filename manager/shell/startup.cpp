@@ -30,15 +30,29 @@ void RequestExit() {
   PostMessageA(vcl::Application->Handle(), WM_NULL, 0, 0);
 }
 
+namespace {
+StateBlock GetDriverStates() {
+  unsigned char stateBytes[StateBlock::kSize] = {};
+  CallDriverConfig(kGetStates, stateBytes, sizeof stateBytes);
+  return StateBlock::Decode(stateBytes);
+}
+}  // namespace
+
+std::future<StateBlock> QueryDriverStates() {
+  return std::async(std::launch::async, GetDriverStates);
+}
+
 int RunManager() {
+  return RunManager(std::async(std::launch::deferred, GetDriverStates));
+}
+
+int RunManager(std::future<StateBlock> query) {
   using vcl::Application;
   components::RegisterComponentClasses();
   Application->Initialize();
   Application->SetTitle("Zentam Manager");
 
-  unsigned char stateBytes[StateBlock::kSize] = {};
-  CallDriverConfig(kGetStates, stateBytes, sizeof stateBytes);
-  StateBlock states = StateBlock::Decode(stateBytes);
+  StateBlock states = query.get();
   ReportDriverStates(states, [](int context, int id) { ShowDriverError(context, id); });
   if (states.Overall() != 1) return 0;
 

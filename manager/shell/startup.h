@@ -3,6 +3,9 @@
 // message loop, which runs until ExitRequested.
 #pragma once
 
+#include <future>
+
+#include "manager/shell/states.h"
 #include "winbase/wintypes.h"
 
 namespace nuvrel::manager {
@@ -28,7 +31,15 @@ extern HICON TrayIcon;
 // opened), then sets ExitRequested.
 void RequestExit();
 
+// Asks the driver for its states ("getstates") on a thread of its own, so that
+// the configuration task runs while the program sets up its presentation.
+// A failed hand-over gives all zeros, as the synchronous call leaves them.
+std::future<StateBlock> QueryDriverStates();
+
 // The whole program after the platform is set up: returns the exit status.
+// `states` is the driver's answer to the start-up query; without it the query
+// runs here.
+int RunManager(std::future<StateBlock> states);
 int RunManager();
 
 }  // namespace nuvrel::manager

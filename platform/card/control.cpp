@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "card/levels.h"
 #include "card/records.h"
 #include "card/routing.h"
 #include "winbase/trace.h"

@@ -3,9 +3,7 @@
 #include <mutex>
 
 #include "card/codes.h"
-#include "card/config_entry.h"
 #include "card/wave_driver.h"
-#include "shell/rundll_entries.h"
 #include "winmm/driver.h"
 
 namespace nuvrel::card {
@@ -14,8 +12,7 @@ void RegisterDriverModule() {
   static std::once_flag once;
   std::call_once(once, [] {
     winmm::RegisterWaveDriver(kDriverModule, [] { return MakeWaveDriver(); });
-    shell::RegisterRundllEntry(kDriverModule, kConfigEntry,
-                               [](const std::string& arguments) { return DriverConfig(arguments); });
+    RegisterConfigEntry();
   });
 }
 

@@ -1,5 +1,5 @@
-// The card's signal paths: which routes the hardware can take, and what level
-// each device carries at a moment, following routes, volumes and mutes.
+// The card's signal paths: which routes the hardware can take and which
+// inputs are live (levels.h follows the routes to the levels).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 
 #include "card/records.h"
 #include "card/shared_state.h"
-#include "card/signals.h"
 
 namespace nuvrel::card {
 
@@ -34,13 +33,5 @@ struct Refusal {
 // analog input feeds only one of them beyond the analog path, and a route is
 // refused while an application holds a device the route needs.
 std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, const OutputSource& wanted);
-
-// The level of a device during millisecond `ms`. An output carries its source
-// scaled by its volume, silent on a muted side, and an input monitored on it
-// while an application records from that input.
-Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms);
-// The largest level during the interval (from, to]; the level at `to` when the
-// interval is empty. At most the last five seconds are looked at.
-Stereo PeakOver(const SharedCard& s, int card, Direction dir, int kind, std::int64_t from, std::int64_t to);
 
 }  // namespace nuvrel::card

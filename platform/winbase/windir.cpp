@@ -147,6 +147,15 @@ std::string RuntimeDirectory() {
   char name[32];
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
   std::string dir = StripTrailingSlashes(root) + "/" + name;
+  // A folder checked once stays this user's: only its owner can remove or
+  // re-create it. Asking again is then one look that it still exists.
+  static std::mutex mutex;
+  static std::string checked;
+  {
+    std::lock_guard lock(mutex);
+    struct stat st;
+    if (dir == checked && lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  }
   for (const std::string& d : {StripTrailingSlashes(root), dir}) {
     mkdir(d.c_str(), 0700);
     struct stat st;
@@ -154,10 +163,16 @@ std::string RuntimeDirectory() {
       throw std::runtime_error("runtime directory " + d + " is not a folder of this user");
     if ((st.st_mode & 0077) != 0) chmod(d.c_str(), 0700);
   }
+  std::lock_guard lock(mutex);
+  checked = dir;
   return dir;
 }
 
 }  // namespace nuvrel
 
-UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return nuvrel::CopyOut(nuvrel::WindowsDirectory(), buffer, size); }
-UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return nuvrel::CopyOut(nuvrel::SystemDirectory(), buffer, size); }
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  return nuvrel::CopyOut(nuvrel::WindowsDirectory(), buffer, size);
+}
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  return nuvrel::CopyOut(nuvrel::SystemDirectory(), buffer, size);
+}

@@ -301,9 +301,14 @@ void FreeLocked(Header* h, Entry* e) {
 int ReclaimLocked(Header* h) {
   std::map<std::pair<int, std::uint64_t>, bool> alive;
   int freed = 0;
-  for (std::uint32_t i = 1; i < kSelectorCount; ++i) {
+  // The table is kept consistent under the lock (a dead holder's table is
+  // rebuilt), so the scan ends at the last live entry instead of touching
+  // every page of the table in every process that attaches.
+  std::uint32_t live = h->liveCount;
+  for (std::uint32_t i = 1; i < kSelectorCount && live > 0; ++i) {
     Entry& e = h->entries[i];
     if (e.state != kUsed) continue;
+    --live;
     auto key = std::make_pair(static_cast<int>(e.ownerPid), e.ownerStart);
     auto it = alive.find(key);
     if (it == alive.end()) it = alive.emplace(key, ProcessStartTime(key.first) == key.second).first;

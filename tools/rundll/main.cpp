@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   nuvrel::rundll::RegisterProbeModule();
 #ifdef NUVREL_HAVE_CARD
-  nuvrel::card::RegisterDriverModule();
+  nuvrel::card::RegisterConfigEntry();
 #endif
   // Normally one argument; several (typed without quotes) are read as one tail.
   std::string tail;

@@ -12,6 +12,7 @@
 #include "card/devices.h"
 #include "card/handles.h"
 #include "card/hardware.h"
+#include "card/levels.h"
 #include "card/routing.h"
 #include "card/shared_state.h"
 #include "card/signals.h"

@@ -1,0 +1,22 @@
+// What level each device of the virtual card carries at a moment: its signal
+// followed along the routes, scaled by volumes, silent where muted. Kept apart
+// from the routes so that a program that only configures the card (the
+// configuration task) needs none of the signal sources.
+#pragma once
+
+#include <cstdint>
+
+#include "card/shared_state.h"
+#include "card/signals.h"
+
+namespace nuvrel::card {
+
+// The level of a device during millisecond `ms`. An output carries its source
+// scaled by its volume, silent on a muted side, and an input monitored on it
+// while an application records from that input.
+Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms);
+// The largest level during the interval (from, to]; the level at `to` when the
+// interval is empty. At most the last five seconds are looked at.
+Stereo PeakOver(const SharedCard& s, int card, Direction dir, int kind, std::int64_t from, std::int64_t to);
+
+}  // namespace nuvrel::card

@@ -38,7 +38,7 @@ ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {
 ControlAdapter::~ControlAdapter() {
   if (ControlAdapters().value(control_, nullptr) == this) ControlAdapters().remove(control_);
   if (parent_host_) {
-    if (shown_) parent_host_->InvalidateArea(rect_);
+    if (shown_) parent_host_->InvalidatePlace(this);
     parent_host_->Detach(this);
   }
   if (!widget_) return;
@@ -87,12 +87,52 @@ void ControlAdapter::DropAllWidgets() {
 }
 
 WindowlessHost* ControlAdapter::ChildHost() {
+  if (windowless_) return parent_host_;
   if (!child_host_) {
     auto* win = dynamic_cast<vcl::TWinControl*>(control_);
     QWidget* container = Container();
     if (win && container) child_host_ = new WindowlessHost(win, container);
   }
   return child_host_;
+}
+
+QWidget* ControlAdapter::ShowingWidget() const {
+  if (widget_) return widget_;
+  return parent_host_ ? parent_host_->Container() : nullptr;
+}
+
+void ControlAdapter::Realize() {
+  if (!windowless_) return;
+  if (parent_host_) {
+    if (shown_) parent_host_->InvalidatePlace(this);
+    parent_host_->Detach(this);
+  }
+  parent_host_ = nullptr;
+  shown_ = false;
+  windowless_ = false;
+  hosted_ = HostedNode{};
+  SetWidget(new ModelWidget(this));
+  ApplyParent();
+  ApplyFont();
+  ApplyGeometry();
+  ApplyCursor();
+  ApplyHint();
+  ApplyOpaque();
+  ApplyVisible();
+  if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
+  RehostChildren();
+  RestackChildren();
+}
+
+void ControlAdapter::RehostChildren() {
+  auto* win = dynamic_cast<vcl::TWinControl*>(control_);
+  if (!win) return;
+  for (int i = 0; i < win->ControlCount(); ++i) {
+    ControlAdapter* child = Of(win->Controls(i));
+    if (!child || !child->windowless_ || !child->initialized_) continue;
+    child->ApplyParent();
+    child->ApplyVisible();
+  }
 }
 
 void ControlAdapter::Repaint() {
@@ -180,16 +220,20 @@ void ControlAdapter::ApplyParent() {
   ControlAdapter* parent = Of(control_->Parent());
   if (windowless_) {
     WindowlessHost* host = parent ? parent->ChildHost() : nullptr;
-    if (host == parent_host_) return;
+    ControlAdapter* panel = parent && parent->windowless_ ? parent : nullptr;
+    if (host == parent_host_ && (!host || hosted_.parent == panel)) return;
     if (parent_host_) {
-      if (shown_) parent_host_->InvalidateArea(rect_);
+      if (shown_) parent_host_->InvalidatePlace(this);
       parent_host_->Detach(this);
     }
     shown_ = false;
     parent_host_ = host;
     if (host) host->Attach(this);
+    RehostChildren();
     return;
   }
+  // A windowed control needs a widget to live in.
+  if (parent && parent->windowless_) parent->Realize();
   QWidget* container = parent ? parent->Container() : nullptr;
   if (container) {
     if (widget_->parentWidget() != container) widget_->setParent(container);
@@ -203,12 +247,12 @@ void ControlAdapter::ApplyGeometry() {
   QRect r(control_->Left(), control_->Top(), control_->Width(), control_->Height());
   if (windowless_) {
     if (r == rect_) return;
-    QRect old = rect_;
+    QRect old = parent_host_ ? parent_host_->VisiblePlaceOf(this) : QRect();
     rect_ = r;
     if (shown_ && parent_host_) {
-      parent_host_->InvalidateArea(old);
       parent_host_->LayoutChanged();
-      parent_host_->InvalidateChild(this);
+      parent_host_->InvalidateArea(old);
+      parent_host_->InvalidatePlace(this);
     }
     return;
   }
@@ -224,10 +268,10 @@ void ControlAdapter::ApplyVisible() {
     bool visible = control_->Visible();
     if (visible == shown_) return;
     // Hidden, the place shows what lies below; shown, only the control paints.
-    if (shown_) parent_host_->InvalidateArea(rect_);
+    if (shown_) parent_host_->InvalidatePlace(this);
     shown_ = visible;
     parent_host_->LayoutChanged();
-    if (shown_) parent_host_->InvalidateChild(this);
+    if (shown_) parent_host_->InvalidatePlace(this);
     return;
   }
   bool visible = control_->Visible() && Of(control_->Parent()) != nullptr;
@@ -267,9 +311,13 @@ void ControlAdapter::ApplyOpaque() {
 
 void ControlAdapter::RestackChildren() {
   auto* win = dynamic_cast<vcl::TWinControl*>(control_);
+  if (windowless_) {
+    if (parent_host_ && win) parent_host_->ChildrenChanged(this);
+    return;
+  }
   QWidget* container = Container();
   if (!win || !container) return;
-  if (child_host_) child_host_->ChildrenChanged();
+  if (child_host_) child_host_->ChildrenChanged(nullptr);
   std::vector<QWidget*> wanted;
   wanted.reserve(win->ControlCount());
   for (int i = 0; i < win->ControlCount(); ++i) {

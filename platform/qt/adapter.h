@@ -8,8 +8,10 @@
 // adapter of its nearest registered base, so custom components derived from
 // a panel or a shape are drawn as panels and shapes.
 //
-// A windowless adapter (shapes) has no widget: its parent's container widget
+// A windowless adapter has no widget: the nearest widget among its parents
 // paints it and gives it the mouse (windowless_host.h); Widget() is nullptr.
+// Shapes are always windowless; panels are while they hold no windowed
+// control, and get a widget of their own when one arrives.
 #pragma once
 
 #include <QPointer>
@@ -39,16 +41,25 @@ class ControlAdapter : public vcl::ControlView {
   virtual QWidget* Container() const { return widget_; }
 
   bool Windowless() const { return windowless_; }
-  // A windowless control's rectangle in its parent's container, whether it
-  // shows there, and the host that paints it (nullptr while it has none).
-  QRect HostRect() const { return rect_; }
+  // A windowless control's rectangle in the host's container, its own
+  // bounds as last applied, whether it shows itself, the host that paints it
+  // (nullptr while it has none) and what that host keeps of it.
+  QRect HostRect() const { return parent_host_ ? parent_host_->PlaceOf(this) : QRect(); }
+  QRect LocalRect() const { return rect_; }
   bool Shown() const { return shown_; }
   WindowlessHost* ParentHost() const { return parent_host_; }
+  HostedNode& Hosted() { return hosted_; }
+  const HostedNode& Hosted() const { return hosted_; }
+  // The widget that shows the control: its own, or the one painting it.
+  QWidget* ShowingWidget() const;
   // Whether Paint() covers every pixel of the control's rectangle.
   bool PaintsOpaque() const { return windowless_ ? opaque_ : Opaque(); }
-  // The host of the windowless children in Container() (made on first use;
-  // nullptr without a container).
+  // The host of the windowless children: the one of Container() (made on
+  // first use; nullptr without a container), or a windowless panel's own host.
   WindowlessHost* ChildHost();
+  // Gives a windowless panel a widget of its own (a windowed control
+  // arrived in it); its windowless children move to that widget.
+  void Realize();
 
   // Reads the control's whole state; called once, right after construction.
   void Initialize();
@@ -110,6 +121,8 @@ class ControlAdapter : public vcl::ControlView {
   virtual bool Opaque() const { return false; }
   void ApplyOpaque();
   void ApplyParent();
+  // A windowless panel's windowless children follow it to its host.
+  void RehostChildren();
 
  private:
   vcl::TControl* control_;
@@ -121,6 +134,7 @@ class ControlAdapter : public vcl::ControlView {
   QRect rect_;
   bool shown_ = false;
   bool opaque_ = false;  // as last told to the host
+  HostedNode hosted_;
   std::unique_ptr<QObject> hook_context_;  // queued paint hooks die with the adapter
   int paint_count_ = 0;
   bool paint_hook_pending_ = false;

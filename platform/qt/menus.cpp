@@ -75,7 +75,7 @@ UINT RunMenu(QMenu& menu, QPoint global) {
 UINT MenuPresenter::Track(HMENU menu, int x, int y, HWND owner) {
   auto qmenu = BuildMenu(menu);
   if (vcl::TWinControl* control = vcl::TWinControl::FromHandle(owner))
-    if (ControlAdapter* adapter = ControlAdapter::Of(control)) qmenu->setFont(adapter->Widget()->font());
+    if (ControlAdapter::Of(control)) qmenu->setFont(ToQFont(*control->Font()));
   return RunMenu(*qmenu, QPoint(x, y));
 }
 

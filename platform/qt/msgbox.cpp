@@ -80,7 +80,8 @@ const char* ButtonText(int id) {
 int MessageBoxPresenter::Present(const user::MessageBoxRequest& request) {
   QWidget* owner = nullptr;
   if (vcl::TWinControl* control = vcl::TWinControl::FromHandle(request.owner))
-    if (ControlAdapter* adapter = ControlAdapter::Of(control)) owner = adapter->Widget()->window();
+    if (ControlAdapter* adapter = ControlAdapter::Of(control); adapter && adapter->ShowingWidget())
+      owner = adapter->ShowingWidget()->window();
   if (owner && !owner->isVisible()) owner = nullptr;
 
   QMessageBox box(owner);

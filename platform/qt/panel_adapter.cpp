@@ -41,7 +41,9 @@ void BevelRing(QPainter& painter, QRect& rect, vcl::TBevelCut cut, int width, co
 
 class PanelAdapter : public ControlAdapter {
  public:
-  explicit PanelAdapter(vcl::TCustomPanel* panel) : ControlAdapter(panel), panel_(panel) {}
+  // Painted by its parent's widget while it holds no windowed control: a
+  // meter's column of segments is then no widget at all.
+  explicit PanelAdapter(vcl::TCustomPanel* panel) : ControlAdapter(panel), panel_(panel) { SetWindowless(); }
 
   void Paint(QPainter& painter, const QRect& /*dirty*/) override {
     QRect r(0, 0, panel_->Width(), panel_->Height());
@@ -69,7 +71,7 @@ class PanelAdapter : public ControlAdapter {
         flags |= Qt::AlignHCenter;
         break;
     }
-    painter.setFont(Widget()->font());
+    painter.setFont(ToQFont(*panel_->Font()));
     DrawCaption(painter, r, DisplayText(panel_->Caption()), flags, ToQColor(panel_->Font()->Color()),
                 LooksEnabled(panel_));
   }

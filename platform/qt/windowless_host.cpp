@@ -14,129 +14,181 @@
 
 namespace nuvrel::qt {
 
+namespace {
+
+// Takes `cover` from what a control exposes. The usual cover (a neighbour
+// overlapping a whole edge) leaves a rectangle; anything else a region.
+void Subtract(HostedNode& h, const QRect& cover) {
+  QRect& r = h.exposed;
+  if (!cover.intersects(r)) return;
+  if (h.is_rect) {
+    bool spans_width = cover.left() <= r.left() && cover.right() >= r.right();
+    bool spans_height = cover.top() <= r.top() && cover.bottom() >= r.bottom();
+    if (spans_width && spans_height) {
+      r = QRect();
+      return;
+    }
+    if (spans_width && cover.top() <= r.top()) return r.setTop(cover.bottom() + 1);
+    if (spans_width && cover.bottom() >= r.bottom()) return r.setBottom(cover.top() - 1);
+    if (spans_height && cover.left() <= r.left()) return r.setLeft(cover.right() + 1);
+    if (spans_height && cover.right() >= r.right()) return r.setRight(cover.left() - 1);
+    h.odd = QRegion(r);
+    h.is_rect = false;
+  }
+  h.odd -= cover;
+  r = h.odd.boundingRect();
+}
+
+}  // namespace
+
 WindowlessHost::WindowlessHost(vcl::TWinControl* parent, QWidget* container)
     : QObject(container), parent_(parent), container_(container) {
   container->installEventFilter(this);
-  // Hovering a windowless child is a mouse move it must see.
+  // Hovering a windowless control is a mouse move it must see.
   container->setMouseTracking(true);
 }
 
 void WindowlessHost::Attach(ControlAdapter* child) {
-  children_.push_back({child, {}, {}, true});
-  stale_ = true;
+  ControlAdapter* panel = ControlAdapter::Of(child->Control()->Parent());
+  if (panel && !(panel->Windowless() && panel->ParentHost() == this)) panel = nullptr;
+  child->Hosted() = HostedNode{};
+  child->Hosted().parent = panel;
+  if (panel)
+    panel->Hosted().kids_stale = true;
+  else
+    roots_stale_ = true;
   layout_stale_ = true;
 }
 
 void WindowlessHost::Detach(ControlAdapter* child) {
-  children_.erase(std::remove_if(children_.begin(), children_.end(), [child](const Entry& e) { return e.child == child; }),
-                  children_.end());
+  ControlAdapter* panel = child->Hosted().parent;
+  auto& list = panel ? panel->Hosted().kids : roots_;
+  list.erase(std::remove(list.begin(), list.end(), child), list.end());
+  child->Hosted().parent = nullptr;
   layout_stale_ = true;
   if (pressed_ == child) pressed_ = nullptr;
   if (hovered_ == child) Hover(nullptr);
 }
 
-void WindowlessHost::ChildrenChanged() {
-  std::vector<ControlAdapter*> before;
-  before.reserve(children_.size());
-  for (const Entry& e : children_) before.push_back(e.child);
-  stale_ = true;
-  const auto& now = Children();
-  bool same = now.size() == before.size();
-  for (std::size_t i = 0; same && i < now.size(); ++i) same = now[i].child == before[i];
-  if (same) return;
+void WindowlessHost::ChildrenChanged(ControlAdapter* panel) {
+  std::vector<ControlAdapter*> before = panel ? panel->Hosted().kids : roots_;
+  if (panel)
+    panel->Hosted().kids_stale = true;
+  else
+    roots_stale_ = true;
+  const auto& now = Kids(panel);
+  if (now == before) return;
   layout_stale_ = true;
-  // A new stacking order among the windowless children shows only after
-  // they are painted again.
+  // A new stacking order shows only after the controls are painted again.
   QRect area;
-  for (const Entry& e : now)
-    if (e.child->Shown()) area |= e.child->HostRect();
-  if (!area.isEmpty()) container_->update(area);
+  for (ControlAdapter* child : now) area |= VisiblePlaceOf(child);
+  InvalidateArea(area);
 }
 
-const std::vector<WindowlessHost::Entry>& WindowlessHost::Children() {
-  if (!stale_) return children_;
-  stale_ = false;
-  std::vector<Entry> ordered;
-  ordered.reserve(children_.size());
-  for (int i = 0; i < parent_->ControlCount(); ++i) {
-    ControlAdapter* adapter = ControlAdapter::Of(parent_->Controls(i));
-    if (adapter && adapter->ParentHost() == this) ordered.push_back({adapter, {}, {}, true});
+const std::vector<ControlAdapter*>& WindowlessHost::Kids(ControlAdapter* panel) {
+  bool& stale = panel ? panel->Hosted().kids_stale : roots_stale_;
+  auto& kids = panel ? panel->Hosted().kids : roots_;
+  if (!stale) return kids;
+  stale = false;
+  kids.clear();
+  auto* win = dynamic_cast<vcl::TWinControl*>(panel ? panel->Control() : parent_);
+  if (!win) return kids;
+  for (int i = 0; i < win->ControlCount(); ++i) {
+    ControlAdapter* adapter = ControlAdapter::Of(win->Controls(i));
+    if (adapter && adapter->ParentHost() == this && adapter->Hosted().parent == panel) kids.push_back(adapter);
   }
-  children_ = std::move(ordered);
-  layout_stale_ = true;
-  return children_;
+  return kids;
 }
 
-void WindowlessHost::Expose(std::vector<Entry>& entries, std::size_t index) {
-  Entry& entry = entries[index];
-  entry.exposed = entry.child->Shown() ? entry.child->HostRect() : QRect();
-  entry.odd = QRegion();
-  entry.is_rect = true;
-  // The usual cover (a neighbour overlapping a full edge) leaves a rectangle.
-  for (std::size_t i = index + 1; i < entries.size() && !entry.exposed.isEmpty(); ++i) {
-    ControlAdapter* above = entries[i].child;
-    if (!above->Shown() || !above->PaintsOpaque()) continue;
-    QRect cover = above->HostRect();
-    QRect& r = entry.exposed;
-    if (!cover.intersects(entry.is_rect ? r : entry.odd.boundingRect())) continue;
-    if (entry.is_rect) {
-      bool spans_width = cover.left() <= r.left() && cover.right() >= r.right();
-      bool spans_height = cover.top() <= r.top() && cover.bottom() >= r.bottom();
-      if (spans_width && spans_height) {
-        r = QRect();
-        break;
-      }
-      if (spans_width && cover.top() <= r.top()) {
-        r.setTop(cover.bottom() + 1);
-        continue;
-      }
-      if (spans_width && cover.bottom() >= r.bottom()) {
-        r.setBottom(cover.top() - 1);
-        continue;
-      }
-      if (spans_height && cover.left() <= r.left()) {
-        r.setLeft(cover.right() + 1);
-        continue;
-      }
-      if (spans_height && cover.right() >= r.right()) {
-        r.setRight(cover.left() - 1);
-        continue;
-      }
-      entry.odd = QRegion(r);
-      entry.is_rect = false;
-    }
-    entry.odd -= cover;
+QRect WindowlessHost::PlaceOf(const ControlAdapter* child) const {
+  QRect place = child->LocalRect();
+  for (const ControlAdapter* up = child->Hosted().parent; up; up = up->Hosted().parent)
+    place.translate(up->LocalRect().topLeft());
+  return place;
+}
+
+QRect WindowlessHost::VisiblePlaceOf(const ControlAdapter* child) const {
+  if (!child->Shown()) return {};
+  QRect clip = PlaceOf(child);
+  for (const ControlAdapter* up = child->Hosted().parent; up; up = up->Hosted().parent) {
+    if (!up->Shown()) return {};
+    clip &= PlaceOf(up);
   }
-  if (!entry.is_rect) entry.exposed = entry.odd.boundingRect();
+  return clip;
 }
 
 void WindowlessHost::Relayout() {
-  Children();
   layout_stale_ = false;
+  int order = 0;
+  for (ControlAdapter* root : Kids(nullptr)) Place(root, QPoint(0, 0), QRect(), order);
   opaque_cover_ = QRegion();
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    Expose(children_, i);
-    const Entry& e = children_[i];
-    if (e.exposed.isEmpty() || !e.child->PaintsOpaque()) continue;
-    if (e.is_rect)
-      opaque_cover_ += e.exposed;
+  // Pre-order: a panel before its children, and every control before what lies above it.
+  std::vector<ControlAdapter*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ControlAdapter* node = stack.back();
+    stack.pop_back();
+    Expose(node);
+    const auto& kids = Kids(node);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  // What the controls paint completely: an opaque control's whole place.
+  stack.assign(roots_.begin(), roots_.end());
+  while (!stack.empty()) {
+    ControlAdapter* node = stack.back();
+    stack.pop_back();
+    const HostedNode& h = node->Hosted();
+    if (h.clip.isEmpty()) continue;
+    if (node->PaintsOpaque())
+      opaque_cover_ += h.clip;
     else
-      opaque_cover_ += e.odd;
+      stack.insert(stack.end(), h.kids.begin(), h.kids.end());
+  }
+}
+
+void WindowlessHost::Place(ControlAdapter* node, QPoint origin, const QRect& bounds, int& order) {
+  HostedNode& h = node->Hosted();
+  h.place = node->LocalRect().translated(origin);
+  bool root = h.parent == nullptr;
+  h.clip = node->Shown() && (root || !bounds.isEmpty()) ? (root ? h.place : h.place & bounds) : QRect();
+  h.order = order++;
+  for (ControlAdapter* kid : Kids(node)) Place(kid, h.place.topLeft(), h.clip, order);
+}
+
+void WindowlessHost::Expose(ControlAdapter* node) {
+  HostedNode& h = node->Hosted();
+  h.exposed = h.clip;
+  h.odd = QRegion();
+  h.is_rect = true;
+  // Covers `h` with a control and what lies in it, where they are opaque.
+  auto cover = [&](auto&& self, ControlAdapter* above) -> void {
+    const HostedNode& a = above->Hosted();
+    if (h.exposed.isEmpty() || a.clip.isEmpty() || !a.clip.intersects(h.exposed)) return;
+    if (above->PaintsOpaque()) return Subtract(h, a.clip);
+    for (ControlAdapter* kid : a.kids) self(self, kid);
+  };
+  // Its own children lie above it, then its later siblings, and those of
+  // every panel it lies in.
+  for (ControlAdapter* kid : h.kids) cover(cover, kid);
+  for (ControlAdapter* level = node; level && !h.exposed.isEmpty(); level = level->Hosted().parent) {
+    const auto& siblings = level->Hosted().parent ? level->Hosted().parent->Hosted().kids : roots_;
+    auto it = std::find(siblings.begin(), siblings.end(), level);
+    if (it == siblings.end()) continue;
+    for (++it; it != siblings.end(); ++it) cover(cover, *it);
   }
 }
 
 void WindowlessHost::InvalidateChild(const ControlAdapter* child) {
-  if (layout_stale_) Relayout();
-  for (const Entry& e : Children()) {
-    if (e.child != child) continue;
-    // Only what it shows of itself: siblings it overlaps stay as they are.
-    if (e.is_rect) {
-      if (!e.exposed.isEmpty()) container_->update(e.exposed);
-    } else {
-      container_->update(e.odd);
-    }
-    return;
-  }
+  // Until the layout is computed again, the whole place.
+  if (layout_stale_) return InvalidatePlace(child);
+  const HostedNode& h = child->Hosted();
+  if (h.is_rect)
+    InvalidateArea(h.exposed);
+  else
+    container_->update(h.odd);
+}
+
+void WindowlessHost::InvalidatePlace(const ControlAdapter* child) {
+  InvalidateArea(VisiblePlaceOf(child));
 }
 
 void WindowlessHost::InvalidateArea(const QRect& area) {
@@ -151,9 +203,16 @@ void WindowlessHost::CursorChanged(const ControlAdapter* child) {
 }
 
 ControlAdapter* WindowlessHost::ChildAt(QPoint pos) {
-  const auto& children = Children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (it->child->Shown() && it->child->HostRect().contains(pos)) return it->child;
+  if (layout_stale_) Relayout();
+  return TopmostAt(Kids(nullptr), pos);
+}
+
+ControlAdapter* WindowlessHost::TopmostAt(const std::vector<ControlAdapter*>& nodes, QPoint pos) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!(*it)->Hosted().clip.contains(pos)) continue;
+    if (ControlAdapter* inner = TopmostAt(Kids(*it), pos)) return inner;
+    return *it;
+  }
   return nullptr;
 }
 
@@ -177,36 +236,50 @@ bool WindowlessHost::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const QRect& dirty) {
+  for (ControlAdapter* node : nodes) {
+    HostedNode& h = node->Hosted();
+    if (!h.clip.intersects(dirty)) continue;
+    if (h.exposed.intersects(dirty) && (h.is_rect || h.odd.intersects(dirty))) {
+      if (h.stamp != stamp_) {
+        h.stamp = stamp_;
+        h.hits = 0;
+        h.hit = QRect();
+        jobs_.push_back(node);
+      }
+      ++h.hits;
+      h.hit |= dirty & h.exposed;
+    }
+    if (!h.kids.empty()) Collect(h.kids, dirty);
+  }
+}
+
 bool WindowlessHost::Paint(QEvent* event) {
   const QRegion& dirty = static_cast<QPaintEvent*>(event)->region();
   if (layout_stale_) Relayout();
-  // Every child whose exposed part the region touches, lowest first.
+  // The controls whose exposed part a dirty rectangle touches, looked up
+  // rectangle by rectangle (a meter window's region is many small ones).
+  ++stamp_;
   jobs_.clear();
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    const Entry& e = children_[i];
-    if (e.exposed.isEmpty() || !dirty.intersects(e.exposed)) continue;
-    if (!e.is_rect && !dirty.intersects(e.odd)) continue;
-    jobs_.push_back(i);
-  }
+  for (const QRect& rect : dirty) Collect(roots_, rect);
   if (jobs_.empty()) return false;
-  // The container paints only what no opaque child covers; calling its
+  std::sort(jobs_.begin(), jobs_.end(),
+            [](const ControlAdapter* a, const ControlAdapter* b) { return a->Hosted().order < b->Hosted().order; });
+  // The container paints only what no opaque control covers; calling its
   // handler directly passes no filter twice.
   if (!dirty.subtracted(opaque_cover_).isEmpty()) static_cast<QObject*>(container_)->event(event);
   QPainter painter(container_);
-  const bool simple = dirty.rectCount() == 1;
-  for (std::size_t index : jobs_) {
-    const Entry& e = children_[index];
-    ControlAdapter* child = e.child;
-    QPoint origin = child->HostRect().topLeft();
-    // Clip and origin are set outright for each child (no save and restore:
-    // a child's Paint sets the pen, brush and font it uses).
+  for (ControlAdapter* child : jobs_) {
+    const HostedNode& h = child->Hosted();
+    QPoint origin = h.place.topLeft();
+    // Clip and origin are set outright for each control (no save and
+    // restore: a control's Paint sets the pen, brush and font it uses).
     painter.resetTransform();
-    QRect area;
-    if (simple && e.is_rect) {
-      area = dirty.boundingRect() & e.exposed;
+    QRect area = h.hit;
+    if (h.hits == 1 && h.is_rect) {
       painter.setClipRect(area);
     } else {
-      QRegion clip = dirty & (e.is_rect ? QRegion(e.exposed) : e.odd);
+      QRegion clip = dirty & (h.is_rect ? QRegion(h.exposed) : h.odd);
       area = clip.boundingRect();
       painter.setClipRegion(clip);
     }
@@ -220,9 +293,9 @@ bool WindowlessHost::Paint(QEvent* event) {
 bool WindowlessHost::Mouse(QEvent* event) {
   auto* mouse = static_cast<QMouseEvent*>(event);
   QPoint pos = mouse->position().toPoint();
-  // The child that got a button keeps the mouse until all buttons are up,
-  // as the container's widget keeps it for Qt.
-  // A release or a drag that began on the container stays the container's.
+  // The control that got a button keeps the mouse until all buttons are up,
+  // as the container's widget keeps it for Qt; a release or a drag that
+  // began on the container stays the container's.
   ControlAdapter* target = pressed_;
   if (!target) {
     bool starts = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
@@ -232,7 +305,7 @@ bool WindowlessHost::Mouse(QEvent* event) {
   if (event->type() == QEvent::MouseMove) Hover(target);
   if (!target) return false;
   vcl::TControl* control = target->Control();
-  QPoint local = pos - target->HostRect().topLeft();
+  QPoint local = pos - PlaceOf(target).topLeft();
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -257,7 +330,7 @@ bool WindowlessHost::ToolTip(QEvent* event) {
   QString hint = ShortHint(child->Control());
   // Without a hint of its own the tip is the container's, as over a widget without one.
   if (hint.isEmpty()) return false;
-  QToolTip::showText(help->globalPos(), hint, container_, child->HostRect());
+  QToolTip::showText(help->globalPos(), hint, container_, child->Hosted().clip);
   return true;
 }
 

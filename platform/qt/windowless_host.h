@@ -1,13 +1,13 @@
-// The windowless children of one container widget. Shapes have no window of
-// their own in the class library, and a widget each would make every LED
-// segment a widget of its own for Qt to manage: instead the parent's widget
-// paints them, after its own painting and below its windowed children (the
-// model keeps non-windowed children before windowed ones), and hands them
-// the mouse, topmost first.
+// The windowless controls inside one container widget. Shapes have no
+// window of their own in the class library, and a panel needs none while it
+// holds no windowed control: a widget each would make every LED segment and
+// every meter column a widget for Qt to manage. Instead the nearest widget
+// paints them, after its own painting and below its child widgets, in the
+// model's order (a windowless panel's children above the panel), and hands
+// them the mouse, topmost first.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -21,6 +21,24 @@ namespace nuvrel::qt {
 
 class ControlAdapter;
 
+// What a host keeps of each windowless control it paints.
+struct HostedNode {
+  ControlAdapter* parent = nullptr;    // the windowless panel it lies in; nullptr: the host's own control
+  std::vector<ControlAdapter*> kids;   // a windowless panel's windowless children, in the model's order
+  bool kids_stale = true;
+  // From the host's last layout pass, in the container's coordinates:
+  QRect place;    // the control's rectangle
+  QRect clip;     // the part inside its windowless panels; empty while it does not show
+  QRect exposed;  // the clip less what opaque controls above it cover (the bounding rect when `odd`)
+  QRegion odd;    // the exposed part when covers cut it into an odd shape
+  bool is_rect = true;
+  int order = 0;  // painting order
+  // The paint in progress.
+  unsigned stamp = 0;
+  int hits = 0;
+  QRect hit;
+};
+
 class WindowlessHost : public QObject {
  public:
   // Lives as long as `container`, the widget that holds `parent`'s children.
@@ -28,46 +46,44 @@ class WindowlessHost : public QObject {
 
   QWidget* Container() const { return container_; }
 
+  // A windowless control starts or stops being painted here (its
+  // ParentHost() says this host while it is attached).
   void Attach(ControlAdapter* child);
   void Detach(ControlAdapter* child);
-  // The parent's children were inserted, removed or reordered.
-  void ChildrenChanged();
-  // A child's place, visibility or opacity changed: what the others expose
-  // is computed again before it is used.
+  // The children of a windowless panel (nullptr: of the host's control) were
+  // inserted, removed or reordered.
+  void ChildrenChanged(ControlAdapter* panel);
+  // A place, visibility or opacity changed: the layout is computed again
+  // before the next paint, and repaints are whole places until then.
   void LayoutChanged() { layout_stale_ = true; }
 
-  // Repaints what the child shows of itself: its rectangle except where an
-  // opaque windowless sibling above it covers it, so that siblings it
-  // overlaps are not painted again.
+  // The child's rectangle in the container, and the part of it that shows.
+  QRect PlaceOf(const ControlAdapter* child) const;
+  QRect VisiblePlaceOf(const ControlAdapter* child) const;
+
+  // Repaints what the child shows of itself: not where an opaque control
+  // above it covers it, so that neighbours it overlaps stay as they are.
   void InvalidateChild(const ControlAdapter* child);
-  // Repaints everything in `area` (a place a child left, its parent included).
+  // Repaints everything in the child's visible place (what lies in it too).
+  void InvalidatePlace(const ControlAdapter* child);
   void InvalidateArea(const QRect& area);
   // The child's cursor changed: shown at once when the mouse is over it.
   void CursorChanged(const ControlAdapter* child);
 
-  // The topmost shown windowless child at `pos` (container coordinates).
+  // The topmost showing windowless control at `pos` (container coordinates).
   ControlAdapter* ChildAt(QPoint pos);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A hosted child and the part of its rectangle that no opaque windowless
-  // sibling above it covers (a rectangle, or a region where covers cut it
-  // into an odd shape).
-  struct Entry {
-    ControlAdapter* child;
-    QRect exposed;
-    QRegion odd;
-    bool is_rect = true;
-  };
-  // The hosted children, in the model's order (first lowest).
-  const std::vector<Entry>& Children();
-  // Recomputes what every child exposes, once the children's places,
-  // visibility, opacity or order changed.
+  // The windowless children of a panel (nullptr: of the host's control).
+  const std::vector<ControlAdapter*>& Kids(ControlAdapter* panel);
   void Relayout();
-  // What one child exposes, computed from its siblings above.
-  static void Expose(std::vector<Entry>& entries, std::size_t index);
+  void Place(ControlAdapter* node, QPoint origin, const QRect& bounds, int& order);
+  void Expose(ControlAdapter* node);
+  void Collect(const std::vector<ControlAdapter*>& nodes, const QRect& dirty);
+  ControlAdapter* TopmostAt(const std::vector<ControlAdapter*>& nodes, QPoint pos);
   // Paints the children under the event's region; false when none lies there
   // and the container paints as usual.
   bool Paint(QEvent* event);
@@ -77,13 +93,14 @@ class WindowlessHost : public QObject {
 
   vcl::TWinControl* parent_;
   QWidget* container_;
-  std::vector<Entry> children_;
-  bool stale_ = true;          // the order is to be read from the model again
-  bool layout_stale_ = true;   // the exposed parts are to be computed again
-  QRegion opaque_cover_;       // what opaque children paint over completely
+  std::vector<ControlAdapter*> roots_;
+  bool roots_stale_ = true;
+  bool layout_stale_ = true;
+  QRegion opaque_cover_;  // what opaque children paint over completely
+  unsigned stamp_ = 0;
+  std::vector<ControlAdapter*> jobs_;  // kept between paints: no allocation per paint
   ControlAdapter* pressed_ = nullptr;  // holds the mouse while a button is down
   ControlAdapter* hovered_ = nullptr;  // whose cursor the container shows
-  std::vector<std::size_t> jobs_;  // kept between paints: no allocation per paint
 };
 
 }  // namespace nuvrel::qt

@@ -227,8 +227,11 @@ namespace {
 
 class ReparentTest : public QtTest {};
 
-TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsWidgetWhenTheContainerGoes) {
-  TextForm* form = MakeForm(R"(object frmStrips: TForm
+TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsViewWhenTheContainerGoes) {
+  // A strip with a button in it has a widget of its own; a bare strip is
+  // painted by the widget it lies in.
+  for (bool with_button : {true, false}) {
+    std::string text = R"(object frmStrips: TForm
   Caption = 'ADAT Inputs'
   ClientWidth = 322
   ClientHeight = 230
@@ -243,23 +246,30 @@ TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsWidgetWhenTheContainerG
       Width = 120
       Height = 100
       Caption = 'Karte #1'
-    end
-  end
-end
-)");
-  ShowAndFlush(form);
-  auto* strip = form->Get<vcl::TPanel>("pnStrip");
-  auto* box = form->Get<vcl::TScrollBox>("sbxCards");
-  QWidget* strip_widget = WidgetOf(strip);
-  // Inside the scroll box the strip sits in its viewport, inside the border.
-  EXPECT_EQ(strip_widget->mapTo(WidgetOf(form), QPoint(0, 0)), QPoint(4, 4));
-  strip->SetParent(form);
-  box->Free();
-  Flush();
-  ASSERT_EQ(WidgetOf(strip), strip_widget);
-  EXPECT_EQ(strip_widget->parentWidget(), WidgetOf(form));
-  EXPECT_TRUE(strip_widget->isVisible());
-  EXPECT_EQ(strip_widget->geometry(), QRect(0, 0, 120, 100));
+)";
+    if (with_button) text += "      object btnMute: TButton\n        Left = 8\n        Top = 8\n        Width = 40\n        Height = 20\n      end\n";
+    text += "    end\n  end\nend\n";
+    TextForm* form = MakeForm(text);
+    ShowAndFlush(form);
+    auto* strip = form->Get<vcl::TPanel>("pnStrip");
+    auto* box = form->Get<vcl::TScrollBox>("sbxCards");
+    QWidget* strip_widget = WidgetOf(strip);
+    EXPECT_EQ(strip_widget != nullptr, with_button);
+    // Inside the scroll box the strip sits in its viewport, inside the border.
+    EXPECT_EQ(PlaceInForm(strip).topLeft(), QPoint(4, 4)) << with_button;
+    strip->SetParent(form);
+    box->Free();
+    Flush();
+    EXPECT_EQ(WidgetOf(strip), strip_widget);
+    EXPECT_TRUE(ShownInForm(strip)) << with_button;
+    EXPECT_EQ(PlaceInForm(strip), QRect(0, 0, 120, 100)) << with_button;
+    if (with_button) {
+      EXPECT_EQ(strip_widget->parentWidget(), WidgetOf(form));
+      EXPECT_EQ(PlaceInForm(form->Get<vcl::TButton>("btnMute")), QRect(8, 8, 40, 20));
+    }
+    form->Free();
+    Flush();
+  }
 }
 
 }  // namespace

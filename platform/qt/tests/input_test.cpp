@@ -137,7 +137,7 @@ TEST_F(InputTest, SpeedButtonsTabsAndScrollBarsReachTheModel) {
   int position = form->sbxStrips->HorzScrollBar()->Position();
   EXPECT_GT(position, 0);
   EXPECT_EQ(strip_control->Left(), -position);
-  EXPECT_EQ(WidgetOf(strip_control)->x(), -position);
+  EXPECT_EQ(PlaceInShowingParent(strip_control).x(), -position);
   EXPECT_EQ(scroll->value(), position);
   form->Free();
 }

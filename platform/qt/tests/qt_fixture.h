@@ -49,6 +49,13 @@ inline QRect PlaceInForm(const vcl::TControl* control) {
   QWidget* container = adapter->ParentHost()->Container();
   return adapter->HostRect().translated(container->mapTo(form, QPoint(0, 0)));
 }
+// Its place in the widget that shows it (its own widget's parent, or the
+// widget painting it).
+inline QRect PlaceInShowingParent(const vcl::TControl* control) {
+  ControlAdapter* adapter = ControlAdapter::Of(control);
+  if (!adapter) return {};
+  return adapter->Widget() ? adapter->Widget()->geometry() : adapter->HostRect();
+}
 inline bool ShownInForm(const vcl::TControl* control) {
   ControlAdapter* adapter = ControlAdapter::Of(control);
   QWidget* form = WidgetOf(control->ParentForm());

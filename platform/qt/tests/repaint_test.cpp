@@ -131,9 +131,9 @@ TEST_F(RepaintTest, TheModelsPaintRunsWhenTheControlIsPaintedAndMayPlaceOthers) 
   EXPECT_EQ(groove->paints, 0);  // not painted before it is on screen
   ShowAndFlush(form);
   EXPECT_EQ(groove->paints, 1);
-  EXPECT_EQ(WidgetOf(knob)->geometry(), QRect(70, 127, 24, 14));
-  // Only a new request paints the model again, not every repaint of the widget.
-  WidgetOf(groove)->update();
+  EXPECT_EQ(PlaceInForm(knob), QRect(70, 127, 24, 14));
+  // Only a new request paints the model again, not every repaint on screen.
+  WidgetOf(form)->update();
   Flush();
   EXPECT_EQ(groove->paints, 1);
   groove->Invalidate();

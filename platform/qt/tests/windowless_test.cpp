@@ -170,8 +170,11 @@ TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
       ups.push_back({c->Name(), x, y});
     };
   }
-  QWidget* panel = WidgetOf(host);
-  ASSERT_NE(panel, nullptr);
+  // The panel holds only shapes: it has no widget either, and the form's
+  // widget gets the mouse for all of them.
+  EXPECT_EQ(WidgetOf(host), nullptr);
+  QWidget* window = WidgetOf(form);
+  QPoint origin = PlaceInForm(host).topLeft();
   struct Case {
     QPoint point;  // in the host panel
     const char* name;
@@ -185,7 +188,7 @@ TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
   for (const Case& c : cases) {
     downs.clear();
     ups.clear();
-    QTest::mouseClick(panel, Qt::LeftButton, {}, c.point);
+    QTest::mouseClick(window, Qt::LeftButton, {}, origin + c.point);
     ASSERT_EQ(downs.size(), 1u) << c.name;
     EXPECT_EQ(downs[0].name, c.name);
     EXPECT_EQ(QPoint(downs[0].x, downs[0].y), c.local) << c.name;
@@ -195,8 +198,8 @@ TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
   // A shape that got the press keeps the mouse until the button is up.
   downs.clear();
   ups.clear();
-  QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 15));
-  QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mousePress(window, Qt::LeftButton, {}, origin + QPoint(20, 15));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, origin + QPoint(5, 5));
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0].name, "shA");
   EXPECT_EQ(QPoint(ups[0].x, ups[0].y), QPoint(-5, -5));
@@ -204,15 +207,16 @@ TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
 
 TEST_F(WindowlessTest, TheCursorOverAShapeIsTheShapes) {
   b->SetCursor(vcl::crHandPoint);
-  QWidget* panel = WidgetOf(host);
-  QTest::mouseMove(panel, QPoint(50, 20));
-  EXPECT_EQ(panel->cursor().shape(), Qt::PointingHandCursor);
-  QTest::mouseMove(panel, QPoint(5, 5));
-  EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+  QWidget* window = WidgetOf(form);
+  QPoint origin = PlaceInForm(host).topLeft();
+  QTest::mouseMove(window, origin + QPoint(50, 20));
+  EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(window, origin + QPoint(5, 5));
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
   // A change while the mouse is over the shape shows at once.
-  QTest::mouseMove(panel, QPoint(50, 20));
+  QTest::mouseMove(window, origin + QPoint(50, 20));
   b->SetCursor(vcl::crCross);
-  EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+  EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
 }
 
 }  // namespace

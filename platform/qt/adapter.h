@@ -70,6 +70,9 @@ class ControlAdapter : public vcl::ControlView {
   // control gets its parent's painter moved to its origin and clipped to
   // it, and sets the pen, brush and font it draws with.
   virtual void Paint(QPainter& painter, const QRect& dirty);
+  // Whether Paint() draws nothing outside `dirty`: the painter of a
+  // windowless control is then not clipped when `dirty` is a rectangle.
+  virtual bool ClipsItself() const { return false; }
   // Called at the start of every paint of the control's widget: counts the
   // paint and lets the model's own Paint() run once it asked for it.
   void NotePaint();

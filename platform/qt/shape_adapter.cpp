@@ -57,7 +57,7 @@ class ShapeAdapter : public ControlAdapter {
  public:
   explicit ShapeAdapter(vcl::TShape* shape) : ControlAdapter(shape), shape_(shape) { SetWindowless(); }
 
-  void Paint(QPainter& painter, const QRect& /*dirty*/) override {
+  void Paint(QPainter& painter, const QRect& dirty) override {
     const vcl::TPen* pen = shape_->Pen();
     const vcl::TBrush* brush = shape_->Brush();
     int w = shape_->Width(), h = shape_->Height();
@@ -70,12 +70,11 @@ class ShapeAdapter : public ControlAdapter {
     int pw = pen->Style() == vcl::psClear ? 0 : std::max(1, pen->Width());
     QColor pen_color = ToQColor(pen->Color());
     QColor fill = ToQColor(brush->Color());
-    bool rectangle = type == vcl::stRectangle || type == vcl::stSquare;
-    if (rectangle && pen->Style() != vcl::psClear && PenStyle(pen->Style()) == Qt::SolidLine &&
-        brush->Style() == vcl::bsSolid) {
-      // The common case (LED segments): exact pixels, no rasteriser rounding.
-      painter.fillRect(r, pen_color);
-      painter.fillRect(r.adjusted(pw, pw, -pw, -pw), fill);
+    if (Plain()) {
+      // The common case (LED segments): exact pixels, no rasteriser
+      // rounding, and only within `dirty`.
+      painter.fillRect(r & dirty, pen_color);
+      painter.fillRect(r.adjusted(pw, pw, -pw, -pw) & dirty, fill);
       return;
     }
     painter.setPen(pw > 0 ? QPen(pen_color, pw, PenStyle(pen->Style()), Qt::SquareCap, Qt::MiterJoin)
@@ -102,6 +101,8 @@ class ShapeAdapter : public ControlAdapter {
     }
   }
 
+  bool ClipsItself() const override { return Plain(); }
+
  protected:
   bool Opaque() const override {
     auto type = shape_->Shape();
@@ -110,6 +111,14 @@ class ShapeAdapter : public ControlAdapter {
   }
 
  private:
+  // A solid rectangle with a solid outline: drawn as two fills.
+  bool Plain() const {
+    auto type = shape_->Shape();
+    vcl::TPenStyle pen = shape_->Pen()->Style();
+    return (type == vcl::stRectangle || type == vcl::stSquare) && pen != vcl::psClear &&
+           PenStyle(pen) == Qt::SolidLine && shape_->Brush()->Style() == vcl::bsSolid;
+  }
+
   vcl::TShape* shape_;
 };
 

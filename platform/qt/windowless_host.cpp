@@ -39,7 +39,32 @@ void Subtract(HostedNode& h, const QRect& cover) {
   r = h.odd.boundingRect();
 }
 
+// Below this many controls a list is searched from end to end.
+constexpr std::size_t kIndexedList = 16;
+
 }  // namespace
+
+void PlaceIndex::Build(const std::vector<ControlAdapter*>& nodes) {
+  starts.clear();
+  if (nodes.size() < kIndexedList) return;
+  // The axis along which the controls spread out most for their size.
+  QRect span;
+  int max_w = 1, max_h = 1;
+  for (ControlAdapter* node : nodes) {
+    const QRect& clip = node->Hosted().clip;
+    if (clip.isEmpty()) continue;
+    span |= clip;
+    max_w = std::max(max_w, clip.width());
+    max_h = std::max(max_h, clip.height());
+  }
+  by_y = span.height() / max_h > span.width() / max_w;
+  max_extent = by_y ? max_h : max_w;
+  for (ControlAdapter* node : nodes) {
+    const QRect& clip = node->Hosted().clip;
+    if (!clip.isEmpty()) starts.emplace_back(by_y ? clip.top() : clip.left(), node);
+  }
+  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 WindowlessHost::WindowlessHost(vcl::TWinControl* parent, QWidget* container)
     : QObject(container), parent_(parent), container_(container) {
@@ -121,6 +146,7 @@ void WindowlessHost::Relayout() {
   layout_stale_ = false;
   int order = 0;
   for (ControlAdapter* root : Kids(nullptr)) Place(root, QPoint(0, 0), QRect(), order);
+  roots_index_.Build(roots_);
   opaque_cover_ = QRegion();
   // Pre-order: a panel before its children, and every control before what lies above it.
   std::vector<ControlAdapter*> stack(roots_.rbegin(), roots_.rend());
@@ -152,6 +178,7 @@ void WindowlessHost::Place(ControlAdapter* node, QPoint origin, const QRect& bou
   h.clip = node->Shown() && (root || !bounds.isEmpty()) ? (root ? h.place : h.place & bounds) : QRect();
   h.order = order++;
   for (ControlAdapter* kid : Kids(node)) Place(kid, h.place.topLeft(), h.clip, order);
+  h.index.Build(h.kids);
 }
 
 void WindowlessHost::Expose(ControlAdapter* node) {
@@ -236,22 +263,34 @@ bool WindowlessHost::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const QRect& dirty) {
-  for (ControlAdapter* node : nodes) {
-    HostedNode& h = node->Hosted();
-    if (!h.clip.intersects(dirty)) continue;
-    if (h.exposed.intersects(dirty) && (h.is_rect || h.odd.intersects(dirty))) {
-      if (h.stamp != stamp_) {
-        h.stamp = stamp_;
-        h.hits = 0;
-        h.hit = QRect();
-        jobs_.push_back(node);
-      }
-      ++h.hits;
-      h.hit |= dirty & h.exposed;
-    }
-    if (!h.kids.empty()) Collect(h.kids, dirty);
+void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const PlaceIndex& index,
+                             const QRect& dirty) {
+  if (index.Empty()) {
+    for (ControlAdapter* node : nodes) Visit(node, dirty);
+    return;
   }
+  int lo = (index.by_y ? dirty.top() : dirty.left()) - index.max_extent;
+  int hi = index.by_y ? dirty.bottom() : dirty.right();
+  auto it = std::lower_bound(index.starts.begin(), index.starts.end(), lo,
+                             [](const auto& entry, int value) { return entry.first < value; });
+  for (; it != index.starts.end() && it->first <= hi; ++it)
+    Visit(it->second, dirty);
+}
+
+void WindowlessHost::Visit(ControlAdapter* node, const QRect& dirty) {
+  HostedNode& h = node->Hosted();
+  if (!h.clip.intersects(dirty)) return;
+  if (h.exposed.intersects(dirty) && (h.is_rect || h.odd.intersects(dirty))) {
+    if (h.stamp != stamp_) {
+      h.stamp = stamp_;
+      h.hits = 0;
+      h.hit = QRect();
+      jobs_.push_back(node);
+    }
+    ++h.hits;
+    h.hit |= dirty & h.exposed;
+  }
+  if (!h.kids.empty()) Collect(h.kids, h.index, dirty);
 }
 
 bool WindowlessHost::Paint(QEvent* event) {
@@ -261,7 +300,7 @@ bool WindowlessHost::Paint(QEvent* event) {
   // rectangle by rectangle (a meter window's region is many small ones).
   ++stamp_;
   jobs_.clear();
-  for (const QRect& rect : dirty) Collect(roots_, rect);
+  for (const QRect& rect : dirty) Collect(roots_, roots_index_, rect);
   if (jobs_.empty()) return false;
   std::sort(jobs_.begin(), jobs_.end(),
             [](const ControlAdapter* a, const ControlAdapter* b) { return a->Hosted().order < b->Hosted().order; });
@@ -269,6 +308,7 @@ bool WindowlessHost::Paint(QEvent* event) {
   // handler directly passes no filter twice.
   if (!dirty.subtracted(opaque_cover_).isEmpty()) static_cast<QObject*>(container_)->event(event);
   QPainter painter(container_);
+  bool clipped = false;
   for (ControlAdapter* child : jobs_) {
     const HostedNode& h = child->Hosted();
     QPoint origin = h.place.topLeft();
@@ -276,9 +316,15 @@ bool WindowlessHost::Paint(QEvent* event) {
     // restore: a control's Paint sets the pen, brush and font it uses).
     painter.resetTransform();
     QRect area = h.hit;
-    if (h.hits == 1 && h.is_rect) {
+    if (h.hits == 1 && h.is_rect && child->ClipsItself()) {
+      // Clipping against the paint's region costs more than the drawing.
+      if (clipped) painter.setClipping(false);
+      clipped = false;
+    } else if (h.hits == 1 && h.is_rect) {
       painter.setClipRect(area);
+      clipped = true;
     } else {
+      clipped = true;
       QRegion clip = dirty & (h.is_rect ? QRegion(h.exposed) : h.odd);
       area = clip.boundingRect();
       painter.setClipRegion(clip);

@@ -21,6 +21,16 @@ namespace nuvrel::qt {
 
 class ControlAdapter;
 
+// Controls of one list by their place along one axis, so that a dirty
+// rectangle finds the few it touches among many (a window of meters).
+struct PlaceIndex {
+  bool by_y = false;
+  int max_extent = 0;
+  std::vector<std::pair<int, ControlAdapter*>> starts;  // sorted
+  bool Empty() const { return starts.empty(); }
+  void Build(const std::vector<ControlAdapter*>& nodes);
+};
+
 // What a host keeps of each windowless control it paints.
 struct HostedNode {
   ControlAdapter* parent = nullptr;    // the windowless panel it lies in; nullptr: the host's own control
@@ -33,6 +43,7 @@ struct HostedNode {
   QRegion odd;    // the exposed part when covers cut it into an odd shape
   bool is_rect = true;
   int order = 0;  // painting order
+  PlaceIndex index;  // of `kids`, when there are many
   // The paint in progress.
   unsigned stamp = 0;
   int hits = 0;
@@ -82,7 +93,8 @@ class WindowlessHost : public QObject {
   void Relayout();
   void Place(ControlAdapter* node, QPoint origin, const QRect& bounds, int& order);
   void Expose(ControlAdapter* node);
-  void Collect(const std::vector<ControlAdapter*>& nodes, const QRect& dirty);
+  void Collect(const std::vector<ControlAdapter*>& nodes, const PlaceIndex& index, const QRect& dirty);
+  void Visit(ControlAdapter* node, const QRect& dirty);
   ControlAdapter* TopmostAt(const std::vector<ControlAdapter*>& nodes, QPoint pos);
   // Paints the children under the event's region; false when none lies there
   // and the container paints as usual.
@@ -94,6 +106,7 @@ class WindowlessHost : public QObject {
   vcl::TWinControl* parent_;
   QWidget* container_;
   std::vector<ControlAdapter*> roots_;
+  PlaceIndex roots_index_;
   bool roots_stale_ = true;
   bool layout_stale_ = true;
   QRegion opaque_cover_;  // what opaque children paint over completely

@@ -126,9 +126,16 @@ TEST_F(WindowlessTest, AChangeRepaintsExactlyThatShape) {
   }
   EXPECT_EQ(At({20, 20}), QColor(255, 255, 0));
   EXPECT_EQ(At({50, 20}), QColor(0, 0, 128));
+  // shA was repainted after shB and still lies below it.
+  ResetPaintCounts();
+  a->Brush()->SetColor(vcl::clAqua);
+  Flush();
+  EXPECT_EQ(At({37, 20}), QColor(0, 0, 128)) << "shA's repaint stays out of shB";
+  EXPECT_EQ(At({35, 20}), kBlack);
+  EXPECT_EQ(At({20, 20}), QColor(0, 255, 255));
   // The same colour again is no change.
   ResetPaintCounts();
-  a->Brush()->SetColor(vcl::clYellow);
+  a->Brush()->SetColor(vcl::clAqua);
   Flush();
   EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0, 0}));
 }

@@ -11,7 +11,8 @@ namespace nuvrel::qt::testing {
 namespace {
 
 // Three shapes on a panel: shB overlaps shA's right edge (and lies above it),
-// shRing is an ellipse that leaves the panel visible in its corners.
+// shRing is an ellipse that leaves the panel visible in its corners, shEdge
+// reaches out of the panel.
 constexpr std::string_view kShapesForm = R"(object frmShapes: TForm
   Caption = 'Shapes'
   ClientWidth = 200
@@ -46,6 +47,14 @@ constexpr std::string_view kShapesForm = R"(object frmShapes: TForm
       Height = 40
       Shape = stEllipse
       Brush.Color = clBlue
+      Pen.Color = clBlack
+    end
+    object shEdge: TShape
+      Left = 170
+      Top = 85
+      Width = 30
+      Height = 10
+      Brush.Color = clLime
       Pen.Color = clBlack
     end
   end
@@ -105,6 +114,24 @@ TEST_F(WindowlessTest, ShapesHaveNoWidgetAndTheirParentPaintsThemInChildOrder) {
       {{101, 41}, kSilver, "the panel in the ellipse's corner"},
   };
   for (const Case& c : cases) EXPECT_EQ(At(c.point), c.colour) << c.what;
+}
+
+TEST_F(WindowlessTest, AShapeReachingOutOfItsPanelIsCutAtThePanelsEdge) {
+  auto* edge = form->Get<vcl::TShape>("shEdge");
+  QImage before = WidgetOf(form)->grab().toImage();
+  QPoint inside = PlaceInForm(host).topLeft() + QPoint(175, 90);
+  QPoint outside = PlaceInForm(host).topLeft() + QPoint(183, 90);
+  EXPECT_EQ(QColor(before.pixel(inside)), kLime);
+  QColor form_face = QColor(before.pixel(outside));
+  EXPECT_EQ(form_face, QColor(before.pixel(2, 2)));
+  // Repainted alone, and with the whole window.
+  edge->Brush()->SetColor(vcl::clRed);
+  Flush();
+  WidgetOf(form)->update();
+  Flush();
+  QImage after = WidgetOf(form)->grab().toImage();
+  EXPECT_EQ(QColor(after.pixel(inside)), kRed);
+  EXPECT_EQ(QColor(after.pixel(outside)), form_face);
 }
 
 TEST_F(WindowlessTest, AChangeRepaintsExactlyThatShape) {

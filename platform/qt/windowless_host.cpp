@@ -39,6 +39,14 @@ void Subtract(HostedNode& h, const QRect& cover) {
   r = h.odd.boundingRect();
 }
 
+// The union of rects [first, last): halves merged pairwise, so that the
+// work grows with n log n rather than n squared.
+QRegion UnionOf(const QRect* first, const QRect* last) {
+  if (last - first == 1) return QRegion(*first);
+  const QRect* middle = first + (last - first) / 2;
+  return UnionOf(first, middle).united(UnionOf(middle, last));
+}
+
 // Below this many controls a list is searched from end to end.
 constexpr std::size_t kIndexedList = 16;
 
@@ -208,10 +216,8 @@ void WindowlessHost::InvalidateChild(const ControlAdapter* child) {
   // Until the layout is computed again, the whole place.
   if (layout_stale_) return InvalidatePlace(child);
   const HostedNode& h = child->Hosted();
-  if (h.is_rect)
-    InvalidateArea(h.exposed);
-  else
-    container_->update(h.odd);
+  if (h.is_rect) return Update(h.exposed);
+  for (const QRect& rect : h.odd) Update(rect);
 }
 
 void WindowlessHost::InvalidatePlace(const ControlAdapter* child) {
@@ -219,7 +225,21 @@ void WindowlessHost::InvalidatePlace(const ControlAdapter* child) {
 }
 
 void WindowlessHost::InvalidateArea(const QRect& area) {
-  if (!area.isEmpty()) container_->update(area);
+  Update(area);
+}
+
+void WindowlessHost::Update(const QRect& area) {
+  if (area.isEmpty()) return;
+  if (pending_.empty()) QMetaObject::invokeMethod(this, &WindowlessHost::FlushUpdates, Qt::QueuedConnection);
+  pending_.push_back(area);
+}
+
+void WindowlessHost::FlushUpdates() {
+  if (pending_.size() == 1)
+    container_->update(pending_.front());
+  else if (!pending_.empty())
+    container_->update(UnionOf(pending_.data(), pending_.data() + pending_.size()));
+  pending_.clear();
 }
 
 void WindowlessHost::CursorChanged(const ControlAdapter* child) {

@@ -99,6 +99,11 @@ class WindowlessHost : public QObject {
   // Paints the children under the event's region; false when none lies there
   // and the container paints as usual.
   bool Paint(QEvent* event);
+  // Repaints are handed to Qt together, as one region, once the model's
+  // change is done: Qt merges every update into its dirty region one by
+  // one, which grows with the square of their number.
+  void Update(const QRect& area);
+  void FlushUpdates();
   bool Mouse(QEvent* event);
   bool ToolTip(QEvent* event);
   void Hover(ControlAdapter* child);
@@ -112,6 +117,7 @@ class WindowlessHost : public QObject {
   QRegion opaque_cover_;  // what opaque children paint over completely
   unsigned stamp_ = 0;
   std::vector<ControlAdapter*> jobs_;  // kept between paints: no allocation per paint
+  std::vector<QRect> pending_;         // areas to hand to Qt
   ControlAdapter* pressed_ = nullptr;  // holds the mouse while a button is down
   ControlAdapter* hovered_ = nullptr;  // whose cursor the container shows
 };

@@ -1,11 +1,14 @@
 #include "shell/execute.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -27,14 +30,21 @@ extern char** environ;
 namespace nuvrel::shell {
 namespace {
 
-// A started process, shared by its handles and its reaper thread.
+// A started process, shared by its handle and, once nobody holds a handle to
+// wait with, its reaper thread. While a handle is open the process is watched
+// through a pidfd, so waiting costs no thread.
 struct Process {
   pid_t pid = 0;
+  int pidfd = -1;  // -1 where the system has none: a reaper watches from the start
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
+  bool reaped = false;  // a reaper thread collects it
   DWORD exitCode = STILL_ACTIVE;
   std::optional<DWORD> terminatedWith;
+  ~Process() {
+    if (pidfd >= 0) close(pidfd);
+  }
 };
 
 struct Handles {
@@ -74,11 +84,40 @@ DWORD CodeOfSignal(int sig) {
   }
 }
 
-// Collects the process when it ends, so that no zombie stays behind. The
-// process is first only observed (it stays a zombie) and then collected under
-// the lock, so that TerminateProcess, holding the lock, never signals a pid
-// that has been collected and perhaps reused.
-void StartReaper(std::shared_ptr<Process> process) {
+// Collects the ended process: its exit code as Windows reports it. Called with
+// the process's mutex held, which is what makes TerminateProcess safe: a pid
+// is signalled only under the lock and only while it is still uncollected (so
+// still our child, never a reused pid).
+void CollectLocked(Process& process) {
+  int status = 0;
+  pid_t collected;
+  do {
+    collected = waitpid(process.pid, &status, 0);
+  } while (collected < 0 && errno == EINTR);
+  if (process.terminatedWith)
+    process.exitCode = *process.terminatedWith;
+  else if (collected == process.pid && WIFEXITED(status))
+    process.exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+  else if (collected == process.pid && WIFSIGNALED(status))
+    process.exitCode = CodeOfSignal(WTERMSIG(status));
+  else
+    process.exitCode = 1;  // collected elsewhere; its status is lost
+  process.done = true;
+  process.ended.notify_all();
+}
+
+// Whether the process has ended (it stays uncollected).
+bool HasEnded(const Process& process) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// Collects the process when it ends, so that no zombie stays behind: for a
+// process nobody can wait for any more (no handle, or its handle closed). The
+// process is first only observed and then collected under the lock.
+void StartReaperLocked(const std::shared_ptr<Process>& process) {
+  if (process->done || process->reaped) return;
+  process->reaped = true;
   std::thread([process] {
     siginfo_t info{};
     int r;
@@ -86,22 +125,22 @@ void StartReaper(std::shared_ptr<Process> process) {
       r = waitid(P_PID, static_cast<id_t>(process->pid), &info, WEXITED | WNOWAIT);
     } while (r < 0 && errno == EINTR);
     std::lock_guard lock(process->mutex);
-    int status = 0;
-    pid_t collected;
-    do {
-      collected = waitpid(process->pid, &status, 0);
-    } while (collected < 0 && errno == EINTR);
-    if (process->terminatedWith)
-      process->exitCode = *process->terminatedWith;
-    else if (collected == process->pid && WIFEXITED(status))
-      process->exitCode = static_cast<DWORD>(WEXITSTATUS(status));
-    else if (collected == process->pid && WIFSIGNALED(status))
-      process->exitCode = CodeOfSignal(WTERMSIG(status));
-    else
-      process->exitCode = 1;  // collected elsewhere; its status is lost
-    process->done = true;
-    process->ended.notify_all();
+    if (!process->done) CollectLocked(*process);
   }).detach();
+}
+
+void StartReaper(const std::shared_ptr<Process>& process) {
+  std::lock_guard lock(process->mutex);
+  StartReaperLocked(process);
+}
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
 }
 
 bool IsExecutable(const std::string& path) {
@@ -127,8 +166,13 @@ std::string FindProgram(const std::string& program) {
     dirs.push_back(path.substr(0, path.rfind('/')));
   }
   dirs.push_back("build/bin");
-  for (const auto& dir : dirs)
-    if (IsExecutable(dir + "/" + program)) return dir + "/" + program;
+  for (const auto& dir : dirs) {
+    if (!IsExecutable(dir + "/" + program)) continue;
+    // Absolute, so that a start directory does not change which file runs.
+    char cwd[4096];
+    if (dir.front() != '/' && getcwd(cwd, sizeof cwd)) return std::string(cwd) + "/" + dir + "/" + program;
+    return dir + "/" + program;
+  }
   return "";
 }
 
@@ -165,7 +209,8 @@ Started Start(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory
     int err = posix_spawn(&process->pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err == 0) {
-      StartReaper(process);
+      process->pidfd = OpenPidfd(process->pid);
+      if (process->pidfd < 0) StartReaper(process);
       started.process = process;
       started.result = 42;
     } else {
@@ -196,6 +241,7 @@ std::shared_ptr<nuvrel::shell::Process> ProcessOf(HANDLE handle) {
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int) {
   auto started = nuvrel::shell::Start(operation, file, parameters, directory);
+  if (started.process) nuvrel::shell::StartReaper(started.process);
   return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(started.result));
 }
 
@@ -217,6 +263,8 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     std::uintptr_t value = table.next++;
     table.open[value] = started.process;
     info->hProcess = reinterpret_cast<HANDLE>(value);
+  } else {
+    nuvrel::shell::StartReaper(started.process);
   }
   return TRUE;
 }
@@ -225,12 +273,32 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
   auto process = ProcessOf(handle);
   if (!process) return WAIT_FAILED;
   std::unique_lock lock(process->mutex);
-  if (ms == INFINITE) {
-    process->ended.wait(lock, [&] { return process->done; });
-    return WAIT_OBJECT_0;
+  if (process->reaped || process->pidfd < 0) {
+    if (ms == INFINITE) {
+      process->ended.wait(lock, [&] { return process->done; });
+      return WAIT_OBJECT_0;
+    }
+    return process->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return process->done; }) ? WAIT_OBJECT_0
+                                                                                                       : WAIT_TIMEOUT;
   }
-  return process->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return process->done; }) ? WAIT_OBJECT_0
-                                                                                                     : WAIT_TIMEOUT;
+  if (process->done) return WAIT_OBJECT_0;
+  // The pidfd becomes readable when the process ends; the wait itself needs no lock.
+  const int pidfd = process->pidfd;
+  lock.unlock();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int timeout = -1;
+    if (ms != INFINITE) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    pollfd p{pidfd, POLLIN, 0};
+    int r = poll(&p, 1, timeout);
+    if (r < 0 && errno == EINTR) continue;
+    lock.lock();
+    if (r > 0 && !process->done) nuvrel::shell::CollectLocked(*process);
+    return process->done ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+  }
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
@@ -241,6 +309,7 @@ BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
     return FALSE;
   }
   std::lock_guard lock(process->mutex);
+  if (!process->done && !process->reaped && nuvrel::shell::HasEnded(*process)) nuvrel::shell::CollectLocked(*process);
   *exitCode = process->exitCode;
   return TRUE;
 }
@@ -254,17 +323,25 @@ BOOL TerminateProcess(HANDLE handle, UINT exitCode) {
     return FALSE;
   }
   process->terminatedWith = exitCode;
-  kill(process->pid, SIGKILL);  // not collected yet (see StartReaper), so still our child
+  kill(process->pid, SIGKILL);  // not collected yet (see CollectLocked), so still our child
   return TRUE;
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  auto& table = nuvrel::shell::Table();
-  std::lock_guard lock(table.mutex);
-  if (table.open.erase(reinterpret_cast<std::uintptr_t>(handle)) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  std::shared_ptr<nuvrel::shell::Process> process;
+  {
+    auto& table = nuvrel::shell::Table();
+    std::lock_guard lock(table.mutex);
+    auto it = table.open.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == table.open.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    process = std::move(it->second);
+    table.open.erase(it);
   }
+  // Nobody can wait for it any more: a reaper collects it when it ends.
+  nuvrel::shell::StartReaper(process);
   return TRUE;
 }
 

@@ -41,7 +41,7 @@ class ExecuteTest : public nuvrel::testing::TempWindowsTest {
   }
   // Starts rundll with the tail and returns its process handle.
   static HANDLE Start(const std::string& tail) {
-    SHELLEXECUTEINFOA info;
+    SHELLEXECUTEINFOA info{};
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpFile = "rundll.exe";
     info.lpParameters = tail.c_str();
@@ -145,7 +145,7 @@ TEST_F(ExecuteTest, WhatCannotBeStartedIsReportedAndStartsNothing) {
     auto result = reinterpret_cast<std::uintptr_t>(
         ShellExecuteA(nullptr, c.operation, c.file, "Probe.DLL,Exit 0", c.directory, SW_SHOWDEFAULT));
     EXPECT_EQ(result, c.expected) << (c.file ? c.file : "(null)");
-    SHELLEXECUTEINFOA info;
+    SHELLEXECUTEINFOA info{};
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = c.operation;
     info.lpFile = c.file;
@@ -158,7 +158,7 @@ TEST_F(ExecuteTest, WhatCannotBeStartedIsReportedAndStartsNothing) {
 }
 
 TEST_F(ExecuteTest, AProgramPathAndAStartDirectoryAreAccepted) {
-  SHELLEXECUTEINFOA info;
+  SHELLEXECUTEINFOA info{};
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpFile = "C:\\WINDOWS\\RUNDLL.EXE";
   info.lpParameters = "Probe.DLL,Exit 6";

@@ -1,7 +1,9 @@
 // Shapes have no widget of their own: their parent's widget paints them,
 // repaints exactly the shape that changed, repaints the place a shape left,
 // and hands a click on a shape to that shape in the model (topmost first).
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,28 @@ TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
   EXPECT_EQ(QPoint(ups[0].x, ups[0].y), QPoint(-5, -5));
 }
 
+TEST_F(WindowlessTest, APanelGetsAWidgetWhenAWindowedControlIsPutInIt) {
+  EXPECT_EQ(WidgetOf(host), nullptr);
+  auto* button = new vcl::TButton(form);
+  button->SetBounds(10, 60, 60, 25);
+  button->SetParent(host);
+  Flush();
+  QWidget* panel = WidgetOf(host);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(WidgetOf(button)->parentWidget(), panel);
+  EXPECT_EQ(panel->geometry(), QRect(10, 10, 180, 100));
+  // The shapes are now painted by the panel's widget, where they were.
+  EXPECT_EQ(WidgetOf(a), nullptr);
+  EXPECT_EQ(PlaceInShowingParent(a), QRect(10, 10, 30, 20));
+  EXPECT_EQ(At({20, 20}), kRed);
+  EXPECT_EQ(At({50, 20}), kLime);
+  ResetPaintCounts();
+  b->Brush()->SetColor(vcl::clNavy);
+  Flush();
+  EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 1, 0}));
+  EXPECT_EQ(At({50, 20}), QColor(0, 0, 128));
+}
+
 TEST_F(WindowlessTest, TheCursorOverAShapeIsTheShapes) {
   b->SetCursor(vcl::crHandPoint);
   QWidget* window = WidgetOf(form);
@@ -251,6 +275,17 @@ TEST_F(WindowlessTest, TheCursorOverAShapeIsTheShapes) {
   QTest::mouseMove(window, origin + QPoint(50, 20));
   b->SetCursor(vcl::crCross);
   EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(WindowlessTest, AHintOverAShapeIsTheShapes) {
+  b->SetHint("Pegel|Der Pegel des Kanals");
+  b->SetShowHint(true);
+  QWidget* window = WidgetOf(form);
+  QPoint over_b = PlaceInForm(host).topLeft() + QPoint(50, 20);
+  QHelpEvent help(QEvent::ToolTip, over_b, window->mapToGlobal(over_b));
+  QApplication::sendEvent(window, &help);
+  EXPECT_EQ(QToolTip::text(), "Pegel");
+  QToolTip::hideText();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
@@ -92,6 +93,27 @@ TEST_F(QtComponentsTest, MeterRepaintsOnlyTheSegmentsThatChanged) {
   meter->SetNumLumisOrange(30);     // a new zone colour alone changes no fill
   qt::ProcessPendingEvents();
   for (int i = 0; i < meter->LumiCount(); ++i) EXPECT_EQ(qt::PaintCount(meter->Lumi(i)), i == 26 ? 1 : 0) << i;
+}
+
+TEST_F(QtComponentsTest, AMeterHasNoWidgetsAndTheFormsWidgetShowsItsSegments) {
+  TLevelMeter* meter = bench::NewWindowMeter(form_, 20, 20);
+  meter->SetLevel(10705);  // segments 0..27 on: 27 is in the orange zone
+  qt::ProcessPendingEvents();
+  EXPECT_EQ(qt::ControlAdapter::Of(meter)->Widget(), nullptr);
+  QWidget* window = qt::ControlAdapter::Of(form_)->Widget();
+  QImage image = window->grab().toImage();
+  struct Case {
+    int segment;
+    QColor colour;
+  } cases[] = {{0, QColor(0, 255, 0)}, {26, QColor(0, 255, 0)}, {27, QColor(255, 128, 0)},
+               {28, QColor(128, 128, 128)}, {39, QColor(128, 128, 128)}};
+  for (const Case& c : cases) {
+    qt::ControlAdapter* lumi = qt::ControlAdapter::Of(meter->Lumi(c.segment));
+    ASSERT_NE(lumi, nullptr);
+    EXPECT_EQ(lumi->Widget(), nullptr);
+    // The segment's middle, in the form's client area (the form's widget paints it).
+    EXPECT_EQ(QColor(image.pixel(lumi->HostRect().center())), c.colour) << c.segment;
+  }
 }
 
 }  // namespace

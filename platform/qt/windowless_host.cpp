@@ -283,8 +283,7 @@ bool WindowlessHost::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const PlaceIndex& index,
-                             const QRect& dirty) {
+void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const PlaceIndex& index, const QRect& dirty) {
   if (index.Empty()) {
     for (ControlAdapter* node : nodes) Visit(node, dirty);
     return;
@@ -293,8 +292,7 @@ void WindowlessHost::Collect(const std::vector<ControlAdapter*>& nodes, const Pl
   int hi = index.by_y ? dirty.bottom() : dirty.right();
   auto it = std::lower_bound(index.starts.begin(), index.starts.end(), lo,
                              [](const auto& entry, int value) { return entry.first < value; });
-  for (; it != index.starts.end() && it->first <= hi; ++it)
-    Visit(it->second, dirty);
+  for (; it != index.starts.end() && it->first <= hi; ++it) Visit(it->second, dirty);
 }
 
 void WindowlessHost::Visit(ControlAdapter* node, const QRect& dirty) {

@@ -33,8 +33,8 @@ struct PlaceIndex {
 
 // What a host keeps of each windowless control it paints.
 struct HostedNode {
-  ControlAdapter* parent = nullptr;    // the windowless panel it lies in; nullptr: the host's own control
-  std::vector<ControlAdapter*> kids;   // a windowless panel's windowless children, in the model's order
+  ControlAdapter* parent = nullptr;   // the windowless panel it lies in; nullptr: the host's own control
+  std::vector<ControlAdapter*> kids;  // a windowless panel's windowless children, in the model's order
   bool kids_stale = true;
   // From the host's last layout pass, in the container's coordinates:
   QRect place;    // the control's rectangle
@@ -42,7 +42,7 @@ struct HostedNode {
   QRect exposed;  // the clip less what opaque controls above it cover (the bounding rect when `odd`)
   QRegion odd;    // the exposed part when covers cut it into an odd shape
   bool is_rect = true;
-  int order = 0;  // painting order
+  int order = 0;     // painting order
   PlaceIndex index;  // of `kids`, when there are many
   // The paint in progress.
   unsigned stamp = 0;

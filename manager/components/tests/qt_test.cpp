@@ -105,8 +105,11 @@ TEST_F(QtComponentsTest, AMeterHasNoWidgetsAndTheFormsWidgetShowsItsSegments) {
   struct Case {
     int segment;
     QColor colour;
-  } cases[] = {{0, QColor(0, 255, 0)}, {26, QColor(0, 255, 0)}, {27, QColor(255, 128, 0)},
-               {28, QColor(128, 128, 128)}, {39, QColor(128, 128, 128)}};
+  } cases[] = {{0, QColor(0, 255, 0)},
+               {26, QColor(0, 255, 0)},
+               {27, QColor(255, 128, 0)},
+               {28, QColor(128, 128, 128)},
+               {39, QColor(128, 128, 128)}};
   for (const Case& c : cases) {
     qt::ControlAdapter* lumi = qt::ControlAdapter::Of(meter->Lumi(c.segment));
     ASSERT_NE(lumi, nullptr);

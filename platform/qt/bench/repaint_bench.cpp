@@ -52,7 +52,8 @@ void BM_WholeColumnRepaints(benchmark::State& state) {
   Column c = MakeColumn();
   for (auto _ : state) {
     // The column has no widget of its own: the form's widget paints it.
-    qt::ControlAdapter::Of(c.form)->Widget()->update(QRect(c.bar->Left(), c.bar->Top(), c.bar->Width(), c.bar->Height()));
+    qt::ControlAdapter::Of(c.form)->Widget()->update(
+        QRect(c.bar->Left(), c.bar->Top(), c.bar->Width(), c.bar->Height()));
     qt::ProcessPendingEvents();
   }
   c.form->Free();

@@ -247,7 +247,14 @@ TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsViewWhenTheContainerGoe
       Height = 100
       Caption = 'Karte #1'
 )";
-    if (with_button) text += "      object btnMute: TButton\n        Left = 8\n        Top = 8\n        Width = 40\n        Height = 20\n      end\n";
+    if (with_button)
+      text += R"(      object btnMute: TButton
+        Left = 8
+        Top = 8
+        Width = 40
+        Height = 20
+      end
+)";
     text += "    end\n  end\nend\n";
     TextForm* form = MakeForm(text);
     ShowAndFlush(form);

@@ -99,8 +99,7 @@ TEST_F(WindowlessTest, ShapesHaveNoWidgetAndTheirParentPaintsThemInChildOrder) {
     EXPECT_TRUE(ShownInForm(shape)) << shape->Name();
     QRect expected(PlaceInForm(host).topLeft() + QPoint(shape->Left(), shape->Top()),
                    QSize(shape->Width(), shape->Height()));
-    EXPECT_EQ(PlaceInForm(shape), expected)
-        << shape->Name();
+    EXPECT_EQ(PlaceInForm(shape), expected) << shape->Name();
   }
   struct Case {
     QPoint point;  // in the host panel

@@ -22,13 +22,17 @@ TControl::~TControl() {
   if (parent_) parent_->RemoveControl(this);
 }
 
-void TControl::BeforeDestruction() { TComponent::BeforeDestruction(); }
+void TControl::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+}
 
 void TControl::SetParentComponent(TComponent* parent) {
   if (auto* win = dynamic_cast<TWinControl*>(parent)) SetParent(win);
 }
 
-TComponent* TControl::GetParentComponent() const { return parent_; }
+TComponent* TControl::GetParentComponent() const {
+  return parent_;
+}
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
@@ -61,8 +65,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (resized && !Loading()) Resize();
 }
 
-void TControl::SetClientWidth(int value) { SetWidth(value + (width_ - ClientWidth())); }
-void TControl::SetClientHeight(int value) { SetHeight(value + (height_ - ClientHeight())); }
+void TControl::SetClientWidth(int value) {
+  SetWidth(value + (width_ - ClientWidth()));
+}
+void TControl::SetClientHeight(int value) {
+  SetHeight(value + (height_ - ClientHeight()));
+}
 
 TPoint TControl::ClientOrigin() const {
   if (!parent_) return {left_, top_};
@@ -249,20 +257,28 @@ void TControl::SendToBack() {
   if (parent_) parent_->MoveChild(this, false);
 }
 
-void TControl::Click() { Fire(OnClick, this); }
-void TControl::DblClick() { Fire(OnDblClick, this); }
+void TControl::Click() {
+  Fire(OnClick, this);
+}
+void TControl::DblClick() {
+  Fire(OnDblClick, this);
+}
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   Fire(OnMouseDown, this, button, shift, x, y);
 }
 
-void TControl::MouseMove(TShiftState shift, int x, int y) { Fire(OnMouseMove, this, shift, x, y); }
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  Fire(OnMouseMove, this, shift, x, y);
+}
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   Fire(OnMouseUp, this, button, shift, x, y);
 }
 
-void TControl::Resize() { Fire(OnResize, this); }
+void TControl::Resize() {
+  Fire(OnResize, this);
+}
 
 void TControl::Invalidate() {
   if (Destroying()) return;
@@ -312,6 +328,12 @@ void TControl::EnsureView() {
   if (!presentation) return;
   if (parent_) parent_->EnsureView();
   if (!view_) view_ = presentation->CreateView(this);
+}
+
+void TControl::EnsureViewTree() {
+  EnsureView();
+  if (auto* win = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < win->ControlCount(); ++i) win->Controls(i)->EnsureViewTree();
 }
 
 void TControl::Changed(Property what) {

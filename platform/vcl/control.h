@@ -156,6 +156,10 @@ class TControl : public TComponent {
   ControlView* View() const { return view_.get(); }
   // Creates the view now if a presentation is installed and none exists.
   void EnsureView();
+  // The same for the control and everything in it. A form's controls get
+  // their views when the form is first shown: forms that stay hidden (a
+  // resident program's windows) cost the presentation nothing.
+  void EnsureViewTree();
   // Tells the view what changed (descendants call it for their own properties).
   void Changed(Property what);
 

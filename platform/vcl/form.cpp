@@ -84,7 +84,9 @@ void TForm::MissingComponent(std::string_view name) const {
   throw EComponentError("Komponente " + std::string(name) + " wurde in " + Name() + " nicht gefunden");
 }
 
-void TForm::Loaded() { TWinControl::Loaded(); }
+void TForm::Loaded() {
+  TWinControl::Loaded();
+}
 
 void TForm::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
@@ -102,10 +104,18 @@ void TForm::DoCreate() {
   Fire(OnCreate, this);
 }
 
-void TForm::DoShow() { Fire(OnShow, this); }
-void TForm::Paint() { Fire(OnPaint, this); }
-void TForm::DoHide() { Fire(OnHide, this); }
-void TForm::DoClose(TCloseAction& action) { Fire(OnClose, this, action); }
+void TForm::DoShow() {
+  Fire(OnShow, this);
+}
+void TForm::Paint() {
+  Fire(OnPaint, this);
+}
+void TForm::DoHide() {
+  Fire(OnHide, this);
+}
+void TForm::DoClose(TCloseAction& action) {
+  Fire(OnClose, this, action);
+}
 
 // --- Window ------------------------------------------------------------
 
@@ -132,7 +142,6 @@ void TForm::CreateHandle() {
   syncing_ = true;
   SetWindowPos(Handle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   syncing_ = false;
-  EnsureView();
 }
 
 void TForm::UpdateWindowStyle() {
@@ -141,7 +150,9 @@ void TForm::UpdateWindowStyle() {
   Changed(Property::SystemMenu);
 }
 
-HMENU TForm::SystemMenu() { return GetSystemMenu(Handle(), FALSE); }
+HMENU TForm::SystemMenu() {
+  return GetSystemMenu(Handle(), FALSE);
+}
 
 void TForm::WndProc(TMessage& message) {
   if (message.Msg == WM_WINDOWPOSCHANGED) HandleWindowPosChanged(message);
@@ -161,7 +172,9 @@ void TForm::HandleWindowPosChanged(TMessage& message) {
     SetBounds(pos->x, pos->y, pos->cx, pos->cy);
 }
 
-bool TForm::TopMost() const { return topmost_; }
+bool TForm::TopMost() const {
+  return topmost_;
+}
 
 void TForm::DefaultHandler(TMessage& message) {
   switch (message.Msg) {
@@ -199,8 +212,12 @@ void TForm::DefaultHandler(TMessage& message) {
 
 // --- Geometry ----------------------------------------------------------
 
-int TForm::FrameWidth() const { return border_style_ == bsNone ? 0 : kFormFrameWidth; }
-int TForm::FrameHeight() const { return border_style_ == bsNone ? 0 : kFormFrameHeight; }
+int TForm::FrameWidth() const {
+  return border_style_ == bsNone ? 0 : kFormFrameWidth;
+}
+int TForm::FrameHeight() const {
+  return border_style_ == bsNone ? 0 : kFormFrameHeight;
+}
 
 TRect TForm::ClientRect() const {
   return {0, 0, std::max(0, Width() - FrameWidth()), std::max(0, Height() - FrameHeight())};
@@ -211,10 +228,16 @@ TPoint TForm::ClientOrigin() const {
   return {Left() + side, Top() + FrameHeight() - side};
 }
 
-void TForm::SetClientWidth(int value) { SetWidth(value + FrameWidth()); }
-void TForm::SetClientHeight(int value) { SetHeight(value + FrameHeight()); }
+void TForm::SetClientWidth(int value) {
+  SetWidth(value + FrameWidth());
+}
+void TForm::SetClientHeight(int value) {
+  SetHeight(value + FrameHeight());
+}
 
-bool TForm::Showing() const { return Visible(); }
+bool TForm::Showing() const {
+  return Visible();
+}
 
 void TForm::ApplySizeLimits(int& width, int& height) {
   MINMAXINFO info{};
@@ -284,7 +307,9 @@ void TForm::SetBorderIcons(TBorderIcons value) {
   UpdateWindowStyle();
 }
 
-void TForm::SetPosition(TPosition value) { position_ = value; }
+void TForm::SetPosition(TPosition value) {
+  position_ = value;
+}
 
 void TForm::SetFormStyle(TFormStyle value) {
   if (value == form_style_) return;
@@ -385,8 +410,12 @@ void TForm::Deactivate() {
 
 // --- Lifecycle ---------------------------------------------------------
 
-void TForm::Show() { SetVisible(true); }
-void TForm::Hide() { SetVisible(false); }
+void TForm::Show() {
+  SetVisible(true);
+}
+void TForm::Hide() {
+  SetVisible(false);
+}
 
 void TForm::SetVisible(bool visible) {
   if (Loading()) {
@@ -401,6 +430,7 @@ void TForm::SetVisible(bool visible) {
   if (visible) {
     ApplyPosition();
     HandleNeeded();
+    EnsureViewTree();
     TWinControl::SetVisible(true);
     if (form_style_ == fsStayOnTop) ApplyTopMost();
     DoShow();
@@ -514,6 +544,8 @@ int TForm::ShowModal() {
   return modal_result_;
 }
 
-void TForm::Release() { PostMessageA(Handle(), CM_RELEASE, 0, 0); }
+void TForm::Release() {
+  PostMessageA(Handle(), CM_RELEASE, 0, 0);
+}
 
 }  // namespace nuvrel::vcl

@@ -46,9 +46,13 @@ TWinControl::~TWinControl() {
   DestroyHandle();
 }
 
-void TWinControl::BeforeDestruction() { TControl::BeforeDestruction(); }
+void TWinControl::BeforeDestruction() {
+  TControl::BeforeDestruction();
+}
 
-int TWinControl::ControlCount() const { return static_cast<int>(graphic_children_.size() + win_children_.size()); }
+int TWinControl::ControlCount() const {
+  return static_cast<int>(graphic_children_.size() + win_children_.size());
+}
 
 TControl* TWinControl::Controls(int index) const {
   if (index < 0 || index >= ControlCount())
@@ -73,7 +77,11 @@ void TWinControl::InsertControl(TControl* control) {
     control->SetParentShowHint(true);
   }
   if (auto* win = dynamic_cast<TWinControl*>(control); win && win->parent_ctl3d_) win->ctl3d_ = ctl3d_;
-  control->EnsureView();
+  // Inside a form that has not been shown yet the control gets its view with
+  // the form's first showing; anywhere else at once.
+  const TControl* root = this;
+  while (root->Parent()) root = root->Parent();
+  if (root->View() || !dynamic_cast<const TForm*>(root)) control->EnsureViewTree();
   control->Changed(Property::Parent);
   Changed(Property::Children);
   control->Invalidate();
@@ -206,7 +214,9 @@ void TWinControl::AlignControls(TControl* trigger) {
   }
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+}
 
 void TWinControl::Loaded() {
   TControl::Loaded();
@@ -214,8 +224,12 @@ void TWinControl::Loaded() {
   RequestAlign(nullptr);
 }
 
-void TWinControl::ParentFontChanged() { TControl::ParentFontChanged(); }
-void TWinControl::ParentColorChanged() { TControl::ParentColorChanged(); }
+void TWinControl::ParentFontChanged() {
+  TControl::ParentFontChanged();
+}
+void TWinControl::ParentColorChanged() {
+  TControl::ParentColorChanged();
+}
 
 void TWinControl::FontChanged() {
   TControl::FontChanged();

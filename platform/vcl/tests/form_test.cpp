@@ -102,11 +102,11 @@ TEST_P(ModalEndTest, EndsTheLoop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ModalEndTest,
-    ::testing::Values(ModalCase{"EnterClicksTheDefaultButton", [](Dialog& d) { ui::KeyPress(d.form, VK_RETURN); }, mrOk},
-                      ModalCase{"EscapeClicksTheCancelButton", [](Dialog& d) { ui::KeyPress(d.form, VK_ESCAPE); },
-                                mrCancel},
-                      ModalCase{"CloseBoxCancels", [](Dialog& d) { ui::CloseWindow(d.form); }, mrCancel},
-                      ModalCase{"ModalResultFromCode", [](Dialog& d) { d.form->SetModalResult(mrYes); }, mrYes}),
+    ::testing::Values(
+        ModalCase{"EnterClicksTheDefaultButton", [](Dialog& d) { ui::KeyPress(d.form, VK_RETURN); }, mrOk},
+        ModalCase{"EscapeClicksTheCancelButton", [](Dialog& d) { ui::KeyPress(d.form, VK_ESCAPE); }, mrCancel},
+        ModalCase{"CloseBoxCancels", [](Dialog& d) { ui::CloseWindow(d.form); }, mrCancel},
+        ModalCase{"ModalResultFromCode", [](Dialog& d) { d.form->SetModalResult(mrYes); }, mrYes}),
     [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, AltAndAMnemonicPressesTheControlWithThatCaption) {
@@ -267,6 +267,30 @@ TEST_F(FormTest, TopMostFollowsSetWindowPosWithoutMovingTheWindow) {
   form->Free();
 }
 
+TEST_F(FormTest, AHiddenFormGetsItsViewsWhenFirstShown) {
+  RecordingPresentation presentation;
+  auto* form = new TForm(nullptr);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* box = new TCheckBox(form);
+  box->SetParent(panel);
+  form->HandleNeeded();  // a resident program's hidden window has its handle
+  box->SetChecked(true);
+  EXPECT_TRUE(presentation.created.empty()) << "a form never shown costs the presentation nothing";
+
+  form->Show();
+  EXPECT_EQ(presentation.created, (std::vector<TControl*>{form, panel, box}));
+  EXPECT_EQ(presentation.Count(box, Property::Checked), 0) << "the view starts from the state as it is";
+  auto* later = new TCheckBox(form);
+  later->SetParent(panel);
+  form->Hide();
+  auto* hidden = new TCheckBox(form);
+  hidden->SetParent(panel);
+  EXPECT_EQ(presentation.created, (std::vector<TControl*>{form, panel, box, later, hidden}))
+      << "once shown, new controls get their views at once";
+  form->Free();
+}
+
 TEST_F(FormTest, FormEventsReachThePresentationInOrder) {
   RecordingPresentation presentation;
   Dialog dialog;
@@ -293,8 +317,7 @@ TEST_F(FormTest, ShowAndHideRunTheirEventsAndMoveTheActivation) {
   second->Show();
   second->Hide();
   EXPECT_EQ(log, (std::vector<std::string>{"first.show", "first.activate", "second.show", "first.deactivate",
-                                           "second.activate", "second.deactivate", "second.hide",
-                                           "first.activate"}));
+                                           "second.activate", "second.deactivate", "second.hide", "first.activate"}));
   EXPECT_EQ(Screen->ActiveForm(), first);
   first->Free();
   second->Free();
@@ -312,9 +335,7 @@ TEST_F(FormTest, PositionScreenCenterCentresOnFirstShow) {
 // A panel that receives posted messages at its own window, as a level meter does.
 class TickPanel : public TPanel {
  public:
-  explicit TickPanel(TComponent* owner) : TPanel(owner) {
-    SetMessageHandler(WM_USER + 1, &TickPanel::MeterTick);
-  }
+  explicit TickPanel(TComponent* owner) : TPanel(owner) { SetMessageHandler(WM_USER + 1, &TickPanel::MeterTick); }
   std::vector<WPARAM> ticks;
 
  private:
@@ -373,12 +394,13 @@ TEST_P(GeneralErrorDisplayTest, ShowsEscapingExceptionsButNotTheSilentAbort) {
   form->Free();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, GeneralErrorDisplayTest,
-    ::testing::Values(FailureCase{"ConversionError", [] { StrToInt("x1"); }, 1},
-                      FailureCase{"SilentAbort", [] { Abort(); }, 0},
-                      FailureCase{"AbortDerivedClass", [] { throw EAbort("still silent"); }, 0}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, GeneralErrorDisplayTest,
+                         ::testing::Values(FailureCase{"ConversionError", [] { StrToInt("x1"); }, 1},
+                                           FailureCase{"SilentAbort", [] { Abort(); }, 0},
+                                           FailureCase{"AbortDerivedClass", [] { throw EAbort("still silent"); }, 0}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(FormTest, OnExceptionTakesOverTheDisplay) {
   std::vector<std::string> seen;

@@ -27,12 +27,16 @@ StoredConfig LoadDriverConfig() {
   LONG rc = key.Create(HKEY_LOCAL_MACHINE, kConfigKey);
   if (rc != ERROR_SUCCESS) throw ConfigStoreError(RegError("opening", rc));
 
-  DWORD type = 0, size = 0;
-  rc = RegQueryValueExA(key.get(), kConfigValue, nullptr, &type, nullptr, &size);
-  if (rc == ERROR_FILE_NOT_FOUND) return result;
-  if (rc != ERROR_SUCCESS) throw ConfigStoreError(RegError("reading", rc));
-  std::vector<BYTE> bytes(size);
+  // Read at the size it should have; only a value of another size needs a second look.
+  DWORD type = 0;
+  std::vector<BYTE> bytes(ConfigBlock::kSize);
+  DWORD size = static_cast<DWORD>(bytes.size());
   rc = RegQueryValueExA(key.get(), kConfigValue, nullptr, &type, bytes.data(), &size);
+  if (rc == ERROR_MORE_DATA) {
+    bytes.resize(size);
+    rc = RegQueryValueExA(key.get(), kConfigValue, nullptr, &type, bytes.data(), &size);
+  }
+  if (rc == ERROR_FILE_NOT_FOUND) return result;
   if (rc != ERROR_SUCCESS) throw ConfigStoreError(RegError("reading", rc));
   bytes.resize(size);
 

@@ -191,6 +191,20 @@ TEST_F(WindowlessTest, AMovedOrHiddenShapeLeavesThePanelBehind) {
   EXPECT_EQ(QColor(WidgetOf(form)->grab().toImage().pixel(4, 4)), kLime);
 }
 
+TEST_F(WindowlessTest, AShapeBroughtToFrontIsPaintedAboveAndGetsTheMouse) {
+  std::string pressed;
+  for (vcl::TShape* shape : {a, b})
+    shape->OnMouseDown = [&pressed, shape](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+      pressed = shape->Name();
+    };
+  a->BringToFront();
+  Flush();
+  EXPECT_EQ(At({37, 20}), kRed) << "shA now lies over shB";
+  EXPECT_EQ(At({39, 20}), kBlack) << "shA's right outline";
+  QTest::mouseClick(WidgetOf(form), Qt::LeftButton, {}, PlaceInForm(host).topLeft() + QPoint(37, 15));
+  EXPECT_EQ(pressed, "shA");
+}
+
 TEST_F(WindowlessTest, TheMouseReachesTheTopmostShapeUnderIt) {
   struct Hit {
     std::string name;

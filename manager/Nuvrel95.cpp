@@ -1,6 +1,7 @@
 // Nuvrel95, the Zentam manager: resident with a tray icon, started with the
 // session. Sets up the platform it runs on (the card's driver module, the
 // end-of-session signals, the presentation) and runs the program.
+#include <future>
 #include <utility>
 
 #include "card/installation.h"
@@ -15,10 +16,14 @@
 
 int main(int argc, char** argv) {
   nuvrel::card::RegisterDriverModule();
-  nuvrel::card::EnsureDefaultInstallation();
   nuvrel::user::InstallEndOfSession();
-  // The driver's configuration task answers while the presentation starts.
-  auto states = nuvrel::manager::QueryDriverStates();
+  // The embedded card's installation and the driver's answer to the state
+  // query are had while the presentation starts; a failure there reaches the
+  // program's error display through the answer.
+  auto states = std::async(std::launch::async, [] {
+    nuvrel::card::EnsureDefaultInstallation();
+    return nuvrel::manager::GetDriverStates();
+  });
 #ifdef NUVREL_WITH_QT
   auto presentation = nuvrel::qt::StartPresentation(argc, argv);
 #else

@@ -15,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "card/installation.h"
 #include "card/module.h"
@@ -74,100 +76,124 @@ bool WaitForLine(int fd, const char* what) {
   return true;
 }
 
-void ManagerToResident(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Starts the manager and waits for its tray icon; ends it again.
+double ManagerToResident(int fifo) {
+  static const std::string program = BinDir() + "/Nuvrel95";
+  auto start = Clock::now();
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  bool resident = WaitForLine(fifo, "tray-add");
+  double ms = Ms(start);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  char drain[4096];
+  while (read(fifo, drain, sizeof drain) > 0) {
+  }
+  return resident ? ms : -1;
+}
+
+// Starts a Qt program that shows nothing and waits for its "ready".
+double BareQtProgram() {
+  static const std::string program = BinDir() + "/../bench/bare_qt";
+  auto start = Clock::now();
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  bool ready = WaitForLine(pipefd[0], "ready");
+  double ms = Ms(start);
+  waitpid(pid, nullptr, 0);
+  close(pipefd[0]);
+  return ready ? ms : -1;
+}
+
+double StartAndWait(const std::string& program, const std::string& argument) {
+  auto start = Clock::now();
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  if (argument.empty()) argv[1] = nullptr;
+  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status == 0 ? Ms(start) : -1;
+}
+
+// The subject and its yardstick are timed alternately, so that both meet the
+// same load of the machine; the counters are the medians and their ratio.
+void StartToResident(benchmark::State& state) {
   Machine& m = TheMachine();
   std::string fifo = m.root + "/trace";
   mkfifo(fifo.c_str(), 0600);
   int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
   setenv("NUVREL_DEBUG", "+shell", 1);
   setenv("NUVREL_DEBUG_FILE", fifo.c_str(), 1);
-  std::string program = BinDir() + "/Nuvrel95";
+  std::vector<double> manager, bare;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (!WaitForLine(fd, "tray-add")) state.SkipWithError("Nuvrel95 did not become resident");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    char drain[4096];
-    while (read(fd, drain, sizeof drain) > 0) {
-    }
+    double a = ManagerToResident(fd);
+    double b = BareQtProgram();
+    if (a < 0 || b < 0) state.SkipWithError("a program did not start");
+    manager.push_back(a);
+    bare.push_back(b);
+    state.SetIterationTime((a + b) / 1000);
   }
   unsetenv("NUVREL_DEBUG");
   unsetenv("NUVREL_DEBUG_FILE");
   close(fd);
+  state.counters["manager_ms"] = Median(manager);
+  state.counters["bare_qt_ms"] = Median(bare);
+  state.counters["ratio"] = Median(manager) / Median(bare);
 }
 
-void BareQtProgram(benchmark::State& state) {
-  TheMachine();
-  std::string program = BinDir() + "/../bench/bare_qt";
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    int pipefd[2];
-    if (pipe(pipefd) != 0) state.SkipWithError("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    pid_t pid = 0;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipefd[1]);
-    if (!WaitForLine(pipefd[0], "ready")) state.SkipWithError("bare_qt did not start");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    waitpid(pid, nullptr, 0);
-    close(pipefd[0]);
-  }
-}
-
+// One "getconfig" hand-over against starting and waiting for /bin/true; the
+// configuration task started directly on fixed blocks shows what the
+// hand-over adds to the task.
 void GetConfigHandOver(benchmark::State& state) {
   TheMachine();
   std::array<unsigned char, 832> block{};
-  for (auto _ : state) {
-    if (nuvrel::manager::CallDriverConfig(nuvrel::manager::kGetConfig, block.data(), block.size()) == 0)
-      state.SkipWithError("getconfig failed");
-  }
-}
-
-// The configuration task alone: rundll started on blocks allocated once and
-// waited for as a plain child, without the hand-over's allocation and polling.
-void ConfigTaskAlone(benchmark::State& state) {
-  TheMachine();
   WORD handle = 0;
   DWORD data = WOWGlobalAllocLock16(0x40, 832, &handle);
   DWORD flag = WOWGlobalAllocLock16(0x40, 4, &handle);
-  std::string program = BinDir() + "/rundll";
-  std::string tail = nuvrel::manager::ConfigCommandTail("getconfig", data, flag);
+  const std::string rundll = BinDir() + "/rundll";
+  const std::string tail = nuvrel::manager::ConfigCommandTail("getconfig", data, flag);
+  std::vector<double> handOver, task, trivial;
   for (auto _ : state) {
-    pid_t pid = 0;
-    char* argv[] = {program.data(), tail.data(), nullptr};
-    posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (status != 0) state.SkipWithError("rundll failed");
+    auto start = Clock::now();
+    if (nuvrel::manager::CallDriverConfig(nuvrel::manager::kGetConfig, block.data(), block.size()) == 0)
+      state.SkipWithError("getconfig failed");
+    handOver.push_back(Ms(start));
+    task.push_back(StartAndWait(rundll, tail));
+    trivial.push_back(StartAndWait("/bin/true", ""));
+    state.SetIterationTime((handOver.back() + task.back() + trivial.back()) / 1000);
   }
   WOWGlobalUnlockFree16(flag);
   WOWGlobalUnlockFree16(data);
-}
-
-void StartAndWaitForTrue(benchmark::State& state) {
-  for (auto _ : state) {
-    pid_t pid = 0;
-    char prog[] = "/bin/true";
-    char* argv[] = {prog, nullptr};
-    posix_spawn(&pid, prog, nullptr, nullptr, argv, environ);
-    waitpid(pid, nullptr, 0);
-  }
+  state.counters["handover_ms"] = Median(handOver);
+  state.counters["task_alone_ms"] = Median(task);
+  state.counters["true_ms"] = Median(trivial);
+  state.counters["ratio"] = Median(handOver) / Median(trivial);
 }
 
 }  // namespace
 
-BENCHMARK(ManagerToResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BareQtProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(GetConfigHandOver)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(ConfigTaskAlone)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(StartAndWaitForTrue)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(StartToResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(GetConfigHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_MAIN();

@@ -30,16 +30,10 @@ void RequestExit() {
   PostMessageA(vcl::Application->Handle(), WM_NULL, 0, 0);
 }
 
-namespace {
 StateBlock GetDriverStates() {
   unsigned char stateBytes[StateBlock::kSize] = {};
   CallDriverConfig(kGetStates, stateBytes, sizeof stateBytes);
   return StateBlock::Decode(stateBytes);
-}
-}  // namespace
-
-std::future<StateBlock> QueryDriverStates() {
-  return std::async(std::launch::async, GetDriverStates);
 }
 
 int RunManager() {

@@ -31,10 +31,10 @@ extern HICON TrayIcon;
 // opened), then sets ExitRequested.
 void RequestExit();
 
-// Asks the driver for its states ("getstates") on a thread of its own, so that
-// the configuration task runs while the program sets up its presentation.
-// A failed hand-over gives all zeros, as the synchronous call leaves them.
-std::future<StateBlock> QueryDriverStates();
+// Asks the driver for its states ("getstates"). A failed hand-over gives all
+// zeros. The program runs it on a thread of its own, so that the
+// configuration task answers while the presentation starts.
+StateBlock GetDriverStates();
 
 // The whole program after the platform is set up: returns the exit status.
 // `states` is the driver's answer to the start-up query; without it the query

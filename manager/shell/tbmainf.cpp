@@ -3,6 +3,7 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
+#include "user/cursor.h"
 #include "user/messages.h"
 #include "vcl/application.h"
 
@@ -72,8 +73,9 @@ void TfrmMain::WMTrayMenu(TMessage& message) {
       add("Open", [this](TObject*) { OpenMixerWindow(); });
       add("-", nullptr);
       add("Exit", [](TObject*) { RequestExit(); });
-      // The presentation places a tray menu at the mouse pointer.
-      trayMenu_->Popup(0, 0, Handle());
+      POINT pointer{0, 0};
+      GetCursorPos(&pointer);
+      trayMenu_->Popup(pointer.x, pointer.y, Handle());
       // The menu was answered (or dismissed) when Popup returns.
       DiscardTrayMenu();
       break;

@@ -85,6 +85,7 @@ constexpr UINT GW_OWNER = 4;
 
 // Error codes of the window functions (GetLastError).
 constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr LONG ERROR_NOACCESS = 998;
 constexpr LONG ERROR_INVALID_MENU_HANDLE = 1401;
 constexpr LONG ERROR_INVALID_THREAD_ID = 1444;
 constexpr LONG ERROR_WINDOW_OF_OTHER_THREAD = 1408;

@@ -11,6 +11,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "user/cursor.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -27,13 +28,15 @@ class ChooseByText : public user::MenuPresenter {
  public:
   explicit ChooseByText(std::string text) : text_(std::move(text)) { previous_ = user::SetMenuPresenter(this); }
   ~ChooseByText() override { user::SetMenuPresenter(previous_); }
-  UINT Track(HMENU menu, int, int, HWND) override {
+  UINT Track(HMENU menu, int x, int y, HWND) override {
     shown.push_back(user::MenuEntries(menu).value_or(std::vector<user::MenuEntry>{}));
+    at.push_back({x, y});
     for (const auto& e : shown.back())
       if (e.text == text_) return e.id;
     return 0;
   }
   std::vector<std::vector<user::MenuEntry>> shown;
+  std::vector<std::pair<int, int>> at;
 
  private:
   std::string text_;
@@ -111,8 +114,10 @@ TEST_F(ShellWindows, TrayRightClickOffersOpenAndExit) {
   CreateWindows();
   {
     ChooseByText menus("Open");
+    SetCursorPos(1000, 740);  // over the tray
     MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
     ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(menus.at[0], std::make_pair(1000, 740)) << "the menu opens at the mouse pointer";
     const auto& entries = menus.shown[0];
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].text, "Open");

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -112,9 +112,17 @@ std::size_t VerbDataSize(const std::string& verb) {
 }
 
 std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error, std::optional<DWORD>* flag) {
-  std::istringstream in(tail);
   std::vector<std::string> tokens;
-  for (std::string t; in >> t;) tokens.push_back(t);
+  for (std::size_t i = 0; i < tail.size();) {
+    if (std::isspace(static_cast<unsigned char>(tail[i]))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < tail.size() && !std::isspace(static_cast<unsigned char>(tail[end]))) ++end;
+    tokens.push_back(tail.substr(i, end - i));
+    i = end;
+  }
   if (tokens.size() >= 3) *flag = ParseAddress(tokens[2], '#');
   if (tokens.size() != 3) {
     *error =

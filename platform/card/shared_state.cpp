@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
+#include "winbase/process.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
 
@@ -168,30 +168,16 @@ std::int64_t NowMs(const SharedCard& s) {
 }
 
 std::uint64_t ProcessStartTime(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(in, text)) return 0;
-  // The command name may hold blanks and parentheses; fields resume after the last ')'.
-  auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  const char* p = text.c_str() + close + 1;
-  // Field 22 (starttime) is the 20th field after the name.
-  for (int field = 0; field < 20 && *p; ++p)
-    if (*p == ' ') ++field;
-  return std::strtoull(p, nullptr, 10);
+  auto info = ReadProcessInfo(pid);
+  return info ? info->startTime : 0;
 }
 
 bool ProcessAlive(int pid, std::uint64_t startTime) {
   if (pid <= 0) return false;
   if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-  std::uint64_t now = ProcessStartTime(pid);
   // A zombie or a reused pid reads another start time (or none).
-  if (now != startTime) return false;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(in, text);
-  auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+  auto info = ReadProcessInfo(pid);
+  return info && info->startTime == startTime && info->state != 'Z';
 }
 
 }  // namespace nuvrel::card

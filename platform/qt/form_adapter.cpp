@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "qt/convert.h"
+#include "qt/picture.h"
 #include "qt/registry.h"
 #include "user/icons.h"
 #include "user/messages.h"
@@ -164,11 +165,8 @@ void FormAdapter::ApplyIcon() {
   HICON handle = form_->Icon()->Handle();
   if (!handle) handle = vcl::Application->Icon()->Handle();
   QIcon icon;
-  if (auto bytes = user::IconBytes(handle)) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size())))
-      icon = QIcon(pixmap);
-  }
+  if (auto bytes = user::IconBytes(handle))
+    if (QPixmap pixmap = DecodePicture(*bytes); !pixmap.isNull()) icon = QIcon(pixmap);
   Widget()->setWindowIcon(icon);
 }
 

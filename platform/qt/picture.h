@@ -1,4 +1,4 @@
-// Decoding the class library's pictures (embedded PNG or BMP bytes).
+// Decoding the class library's pictures and icons (embedded PNG or BMP bytes).
 #pragma once
 
 #include <QPixmap>

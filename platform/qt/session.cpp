@@ -112,6 +112,7 @@ Session::~Session() {
   vcl::SetPresentation(nullptr);
   shell::Tray::Instance().SetPresenter(impl_->previous_tray);
   user::SetMenuPresenter(impl_->previous_menus);
+  user::SetPointerPresenter(impl_->previous_pointer);
   user::SetMessageBoxPresenter(impl_->previous_message_boxes);
   user::SetQueueWaiter(impl_->previous_waiter);
   impl_->tray.reset();
@@ -148,6 +149,7 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
   impl->previous_waiter = user::SetQueueWaiter(impl->waiter.get());
   impl->previous_message_boxes = user::SetMessageBoxPresenter(&impl->message_boxes);
   impl->previous_menus = user::SetMenuPresenter(&impl->menus);
+  impl->previous_pointer = user::SetPointerPresenter(&impl->pointer);
   impl->tray = std::make_unique<TrayPresenter>(options.tray_fallback);
   impl->previous_tray = shell::Tray::Instance().SetPresenter(impl->tray.get());
 

@@ -6,6 +6,7 @@
 
 #include "qt/menus.h"
 #include "qt/msgbox.h"
+#include "qt/pointer.h"
 #include "qt/session.h"
 #include "qt/tray.h"
 #include "qt/waiter.h"
@@ -34,6 +35,8 @@ struct Session::Impl {
   user::MessageBoxPresenter* previous_message_boxes = nullptr;
   MenuPresenter menus;
   user::MenuPresenter* previous_menus = nullptr;
+  PointerPresenter pointer;
+  user::PointerPresenter* previous_pointer = nullptr;
   std::unique_ptr<TrayPresenter> tray;
   std::unique_ptr<QObject> input_waker;
   shell::TrayPresenter* previous_tray = nullptr;

@@ -7,6 +7,7 @@
 
 #include "qt/convert.h"
 #include "qt/draw.h"
+#include "qt/picture.h"
 #include "user/icons.h"
 #include "user/messages.h"
 
@@ -15,11 +16,8 @@ namespace nuvrel::qt {
 namespace {
 
 QIcon IconOf(HICON handle) {
-  if (auto bytes = user::IconBytes(handle)) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size())))
-      return QIcon(pixmap);
-  }
+  if (auto bytes = user::IconBytes(handle))
+    if (QPixmap pixmap = DecodePicture(*bytes); !pixmap.isNull()) return QIcon(pixmap);
   return QIcon();
 }
 

@@ -18,14 +18,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "winbase/process.h"
 #include "winbase/windir.h"
 #include "wow32/wow32.h"
 
@@ -79,22 +78,12 @@ struct Identity {
   std::uint64_t start;
 };
 
-// Start time of a process (field 22 of /proc/<pid>/stat); 0 when the process
-// does not exist or has already ended (a zombie).
+// Start time of a process; 0 when the process does not exist or has already
+// ended (a zombie).
 std::uint64_t ProcessStartTime(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto paren = text.rfind(')');
-  if (paren == std::string::npos) return 0;
-  std::istringstream fields(text.substr(paren + 1));
-  std::string state;
-  fields >> state;  // field 3
-  if (state == "Z" || state == "X" || state == "x") return 0;
-  std::string skip;
-  for (int field = 4; field < 22; ++field) fields >> skip;
-  std::uint64_t start = 0;
-  fields >> start;
-  return start;
+  auto info = ReadProcessInfo(pid);
+  if (!info || info->state == 'Z' || info->state == 'X' || info->state == 'x') return 0;
+  return info->startTime;
 }
 
 Identity Self() {

@@ -36,10 +36,6 @@ StateBlock GetDriverStates() {
   return StateBlock::Decode(stateBytes);
 }
 
-int RunManager() {
-  return RunManager(std::async(std::launch::deferred, GetDriverStates));
-}
-
 int RunManager(std::future<StateBlock> query) {
   using vcl::Application;
   components::RegisterComponentClasses();

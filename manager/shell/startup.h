@@ -37,9 +37,7 @@ void RequestExit();
 StateBlock GetDriverStates();
 
 // The whole program after the platform is set up: returns the exit status.
-// `states` is the driver's answer to the start-up query; without it the query
-// runs here.
+// `states` is the driver's answer to the start-up query (GetDriverStates).
 int RunManager(std::future<StateBlock> states);
-int RunManager();
 
 }  // namespace nuvrel::manager

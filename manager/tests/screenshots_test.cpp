@@ -1,7 +1,6 @@
 // The manager's windows through the Qt presentation, offscreen: rendered to
 // PNG files under the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -44,14 +43,4 @@ TEST(ManagerScreenshots, MixerControlWindowAndAboutBox) {
   AboutBox = nullptr;
   MixControlWnd = nullptr;
   frmMain = nullptr;
-}
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int qtArgc = 1;
-  static char* qtArgv[] = {argv[0], nullptr};
-  auto session = qt::StartPresentation(qtArgc, qtArgv);
-  return RUN_ALL_TESTS();
 }

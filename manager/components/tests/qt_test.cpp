@@ -2,14 +2,11 @@
 // follows the mouse while it is dragged, and a meter repaints exactly the
 // segments whose state changed.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
-#include <filesystem>
 #include <string>
 
 #include "manager/components/audioctl32.h"
@@ -28,6 +25,7 @@ using namespace vcl;
 class QtComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterComponentClasses();
     form_ = new TForm(Application);
     form_->SetBounds(10, 10, 400, 300);
     form_->Show();
@@ -121,33 +119,3 @@ TEST_F(QtComponentsTest, AMeterHasNoWidgetsAndTheFormsWidgetShowsItsSegments) {
 
 }  // namespace
 }  // namespace nuvrel::components
-
-namespace {
-std::string FreshFolder(const char* name) {
-  auto dir =
-      std::filesystem::temp_directory_path() / (std::string("nuvrel-h7-qt-") + name + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-}  // namespace
-
-// Qt allows one application object per process: one session for all tests.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("WINDIR", FreshFolder("windir").c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", FreshFolder("runtime").c_str(), 1);
-  nuvrel::components::RegisterComponentClasses();
-  static int qt_argc = 1;
-  static char* qt_argv[] = {argv[0], nullptr};
-  int result;
-  {
-    auto session = nuvrel::qt::StartPresentation(qt_argc, qt_argv);
-    result = RUN_ALL_TESTS();
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(std::getenv("WINDIR"), ignored);
-  std::filesystem::remove_all(std::getenv("NUVREL_RUNTIME_DIR"), ignored);
-  return result;
-}

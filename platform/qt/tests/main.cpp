@@ -1,5 +1,6 @@
-// The Qt tests share one presentation session for the whole test program:
-// Qt allows one application object per process.
+// The main of every Qt test program (library vclqt_test_main): the tests
+// share one presentation session, as Qt allows one application object per
+// process, on an emulated machine of their own that is removed at the end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,5 +33,8 @@ int main(int argc, char** argv) {
     auto session = nuvrel::qt::StartPresentation(qt_argc, qt_argv);
     result = RUN_ALL_TESTS();
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(std::getenv("WINDIR"), ignored);
+  std::filesystem::remove_all(std::getenv("NUVREL_RUNTIME_DIR"), ignored);
   return result;
 }

@@ -54,6 +54,7 @@ void TfrmMain::Remove() {
   Removal removal(directory_);
   ShowAction(kActionRegistry);
   removal.RemoveRegistryEntries();
+  removal.RemoveAutostartEntry();
 
   ShowProgress(kProgressSystemIni);
   ShowAction(kActionSystemIni);

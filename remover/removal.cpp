@@ -6,6 +6,7 @@
 #include "registry/registry.h"
 #include "remover/glob.h"
 #include "remover/remove_error.h"
+#include "shell/autostart.h"
 #include "vcl/exceptions.h"
 #include "vcl/inifile.h"
 #include "vcl/registry.h"
@@ -114,6 +115,10 @@ void Removal::RemoveRegistryEntries() {
       throw ERemoveError(kErrorRegistry, softwareKey);
     if (!registry.DeleteKey(path)) throw ERemoveError(kErrorRegistry, path);
   }
+}
+
+void Removal::RemoveAutostartEntry() {
+  autostart::RemoveEntry(WindowsDirectory());
 }
 
 void Removal::UpdateSystemIni() {

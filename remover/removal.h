@@ -37,6 +37,10 @@ class Removal {
   // driver's MediaResources entries. ERemoveError 1 names the key that
   // could not be deleted.
   void RemoveRegistryEntries();
+  // The Run key's twin on the Linux desktop: the manager's autostart entry
+  // for this Windows directory. Like the Run values, one that is missing or
+  // stays does no harm.
+  void RemoveAutostartEntry();
   // Erases the driver's sections of system.ini.
   void UpdateSystemIni();
   // Deletes the control panel entry of control.ini; a failure is ignored.

@@ -163,7 +163,12 @@ std::string FindProgram(const std::string& program) {
   char self[4096];
   if (ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1); n > 0) {
     std::string path(self, static_cast<std::size_t>(n));
-    dirs.push_back(path.substr(0, path.rfind('/')));
+    std::string own = path.substr(0, path.rfind('/'));
+    dirs.push_back(own);
+#ifdef NUVREL_HELPERS_FROM_BIN
+    // Installed, the helpers live apart from the programs a person starts.
+    dirs.push_back(own + "/" NUVREL_HELPERS_FROM_BIN);
+#endif
   }
   dirs.push_back("build/bin");
   for (const auto& dir : dirs) {

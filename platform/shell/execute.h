@@ -3,8 +3,9 @@
 // The programs known by their Windows file name are the project's own:
 // "rundll.exe" (any case, with or without a path or the extension) is the
 // rundll program, found in $NUVREL_BIN when set, else beside the running
-// program, else in build/bin below the current directory. Parameters reach the
-// program as one argument, never through a shell.
+// program, else in the installed helper folder relative to it
+// (../libexec/nuvrel), else in build/bin below the current directory.
+// Parameters reach the program as one argument, never through a shell.
 #pragma once
 
 #include "winbase/wintypes.h"

@@ -45,8 +45,11 @@ Machine::Machine() {
   chmod((root_ + "/run").c_str(), 0700);
   Remember("WINDIR", previousWindir_, hadWindir_);
   Remember("NUVREL_RUNTIME_DIR", previousRuntime_, hadRuntime_);
+  Remember("XDG_CONFIG_HOME", previousConfig_, hadConfig_);
   setenv("WINDIR", windows_.c_str(), 1);
   setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+  // The manager's autostart entry goes here, never into the user's own folder.
+  setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
   registry::testing::CloseAllHandles();
   registry::testing::ClearDeletionFailures();
 }
@@ -56,6 +59,7 @@ Machine::~Machine() {
   registry::testing::CloseAllHandles();
   Restore("WINDIR", previousWindir_, hadWindir_);
   Restore("NUVREL_RUNTIME_DIR", previousRuntime_, hadRuntime_);
+  Restore("XDG_CONFIG_HOME", previousConfig_, hadConfig_);
   std::error_code ignored;
   // Read-only files and folders are removed by their owner anyway.
   fs::remove_all(root_, ignored);

@@ -1,6 +1,6 @@
-// A fresh emulated machine for one test: its own Windows directory and
-// runtime directory, and helpers to lay down and look at what the remover
-// takes away.
+// A fresh emulated machine for one test: its own Windows directory, runtime
+// directory and configuration folder (XDG_CONFIG_HOME), and helpers to lay
+// down and look at what the remover takes away.
 #pragma once
 
 #include <string>
@@ -22,6 +22,7 @@ class Machine {
   const std::string& Root() const { return root_; }
   const std::string& Windows() const { return windows_; }
   const std::string& System() const { return system_; }
+  std::string Config() const { return root_ + "/config"; }
   std::string InWindows(std::string_view relative) const { return windows_ + "/" + std::string(relative); }
   std::string InSystem(std::string_view name) const { return system_ + "/" + std::string(name); }
 
@@ -67,8 +68,10 @@ class Machine {
   std::string system_;
   std::string previousWindir_;
   std::string previousRuntime_;
+  std::string previousConfig_;
   bool hadWindir_ = false;
   bool hadRuntime_ = false;
+  bool hadConfig_ = false;
 };
 
 }  // namespace nuvrel::remover::testing

@@ -10,6 +10,7 @@
 #include "remover/glob.h"
 #include "remover/remove_error.h"
 #include "remover/tests/machine.h"
+#include "shell/autostart.h"
 #include "vcl/exceptions.h"
 
 namespace nuvrel::remover {
@@ -43,6 +44,25 @@ TEST_F(RemovalTest, RegistryStepOnAMachineWithoutTheCardSucceeds) {
   Machine::CreateKey(HKEY_LOCAL_MACHINE, "ENUM\\PCI\\VEN_8086&DEV_7000");
   EXPECT_NO_THROW(Removal(ReadSystemDirectory()).RemoveRegistryEntries());
   EXPECT_TRUE(Machine::KeyExists(HKEY_LOCAL_MACHINE, "ENUM\\PCI\\VEN_8086&DEV_7000"));
+}
+
+// The Run key's twin: the manager's autostart entry of this machine goes; the
+// entries of other machines and of other programs stay.
+TEST_F(RemovalTest, AutostartStepTakesThisMachinesEntryAndNothingElse) {
+  const std::string manager = machine.Root() + "/bin/Nuvrel95";
+  const std::string otherMachine = machine.Root() + "/other/windows";
+  autostart::WriteEntry(manager, machine.Windows());
+  autostart::WriteEntry(manager, otherMachine);
+  const std::string otherProgram = machine.Config() + "/autostart/other-program.desktop";
+  Machine::Write(otherProgram, "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
+  ASSERT_TRUE(autostart::HasEntry(machine.Windows()));
+
+  Removal(ReadSystemDirectory()).RemoveAutostartEntry();
+  EXPECT_FALSE(autostart::HasEntry(machine.Windows()));
+  EXPECT_TRUE(autostart::HasEntry(otherMachine));
+  EXPECT_TRUE(Machine::Exists(otherProgram));
+  // Nothing there to remove is no failure either.
+  EXPECT_NO_THROW(Removal(ReadSystemDirectory()).RemoveAutostartEntry());
 }
 
 struct MediaCase {

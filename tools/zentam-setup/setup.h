@@ -14,11 +14,18 @@ inline constexpr int kFailed = 1;          // the installation could not be laid
 inline constexpr int kUsage = 2;           // bad arguments
 
 // Runs zentam-setup with the arguments after the program name:
-//   (none)            lay down the complete installation, then list what is present
+//   (none)            lay down the complete installation and the manager's
+//                     autostart entry, then list what is present
 //   --keep-hardware   ... keeping a usable Nuvrel.DRV that is already there
 //   --check           list what of an installation is present, item by item
 //   --help            usage
-// Results go to `out`, errors to `err`.
+// Results go to `out`, errors to `err`. `manager` is the program the autostart
+// entry starts; by default the Nuvrel95 beside the running program.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& manager);
+
+// The Nuvrel95 in the folder of the running program (installed programs sit
+// together, and so do those of a build).
+std::string ManagerBesideThisProgram();
 
 }  // namespace nuvrel::setup

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "remover/tests/machine.h"
+#include "shell/autostart.h"
 
 namespace nuvrel::setup {
 namespace {
@@ -20,10 +21,17 @@ struct Result {
   std::string err;
 };
 
-Result RunSetup(std::vector<std::string> args) {
+Result RunSetup(std::vector<std::string> args, const std::string& manager = "/opt/zentam/bin/Nuvrel95") {
   std::ostringstream out, err;
-  int status = Run(args, out, err);
+  int status = Run(args, out, err, manager);
   return {status, out.str(), err.str()};
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  for (std::string l; std::getline(lines, l);)
+    if (l == line) return true;
+  return false;
 }
 
 int CountLines(const std::string& text, const std::string& start) {
@@ -80,6 +88,49 @@ TEST_F(SetupTest, KeepHardwareKeepsAUsableDriverDescription) {
   EXPECT_EQ(Machine::Read(machine.InSystem("Nuvrel.DRV")), driver);
   ASSERT_EQ(RunSetup({}).status, kOk);
   EXPECT_NE(Machine::Read(machine.InSystem("Nuvrel.DRV")), driver);
+}
+
+// The Run key's Linux twin: an autostart entry in the configuration folder
+// that starts the manager on this machine.
+TEST_F(SetupTest, SetupWritesTheAutostartEntryThatStartsTheManagerOnThisMachine) {
+  const std::string entry = autostart::EntryPath(machine.Windows());
+  EXPECT_EQ(entry.rfind(machine.Config() + "/autostart/", 0), 0u) << entry;
+  EXPECT_NE(RunSetup({"--check"}).out.find("missing  autostart entry  (" + entry + ")"), std::string::npos);
+
+  ASSERT_EQ(RunSetup({}).status, kOk);
+  const std::string text = Machine::Read(entry);
+  EXPECT_TRUE(HasLine(text, "Exec=env \"WINDIR=" + machine.Windows() + "\" \"/opt/zentam/bin/Nuvrel95\"")) << text;
+  EXPECT_TRUE(HasLine(text, "TryExec=/opt/zentam/bin/Nuvrel95")) << text;
+  EXPECT_NE(RunSetup({"--check"}).out.find("present  autostart entry  (" + entry + ")"), std::string::npos);
+
+  // The program starts the manager that sits beside it.
+  const char* bin = std::getenv("NUVREL_BIN");
+  if (!bin) GTEST_SKIP() << "NUVREL_BIN is not set (run through ctest)";
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, kOk);
+  EXPECT_TRUE(HasLine(Machine::Read(entry), "TryExec=" + std::string(bin) + "/Nuvrel95")) << Machine::Read(entry);
+}
+
+// Paths come from outside (WINDIR, where the programs are installed): one the
+// entry cannot carry is named before anything is laid down.
+TEST_F(SetupTest, APathTheAutostartEntryCannotCarryStopsTheSetupBeforeAnythingIsLaidDown) {
+  struct Case {
+    std::string windows, manager, error;
+  };
+  const std::vector<Case> cases = {
+      {machine.Root() + "/line\nbreak", "/opt/zentam/bin/Nuvrel95", "control character"},
+      {machine.Root() + "/latin1 J\xF6rg", "/opt/zentam/bin/Nuvrel95", "not UTF-8"},
+      {machine.Windows(), "/opt/a=b/Nuvrel95", "'='"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windows + " | " + c.manager);
+    setenv("WINDIR", c.windows.c_str(), 1);
+    Result setup = RunSetup({}, c.manager);
+    EXPECT_EQ(setup.status, kFailed);
+    EXPECT_NE(setup.err.find("zentam-setup: "), std::string::npos);
+    EXPECT_NE(setup.err.find(c.error), std::string::npos) << setup.err;
+    EXPECT_EQ(RunSetup({"--check"}).status, kNothingPresent);
+    EXPECT_FALSE(Machine::Exists(machine.Config() + "/autostart"));
+  }
 }
 
 // The program itself: the same report and the exit status a script reads.

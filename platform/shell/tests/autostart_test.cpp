@@ -154,7 +154,7 @@ TEST_F(AutostartTest, TheEntryStartsTheManagerOnItsMachineWhateverCharactersTheP
       "back\\slash \\\\ \\\" \\$HOME \\n",
       "percent %f %u %% %i %c %k %",
       "-dash=equals=signs",
-      "Jörg's Ordner \xE2\x82\xAC",
+      "Jörg's Ordner \xE2\x82\xAC \xF0\x9F\x8E\x9B",
   };
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
@@ -183,6 +183,7 @@ TEST_F(AutostartTest, PathsAnEntryCannotCarryAreRefusedAndNothingIsWritten) {
       {manager, root_ + "/latin1 J\xF6rg"},
       {manager, root_ + "/overlong \xC0\xAF"},
       {manager, root_ + "/cut short \xE2\x82"},
+      {manager, root_ + "/surrogate \xED\xA0\x80"},
       {manager, "relative/windows"},
       {root_ + "/a=b/Nuvrel95", windir_},
       {"Nuvrel95", windir_},

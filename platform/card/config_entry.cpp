@@ -111,7 +111,7 @@ std::size_t VerbDataSize(const std::string& verb) {
   return 0;
 }
 
-std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error, std::optional<DWORD>* flag) {
+std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error) {
   std::vector<std::string> tokens;
   for (std::size_t i = 0; i < tail.size();) {
     if (std::isspace(static_cast<unsigned char>(tail[i]))) {
@@ -123,7 +123,6 @@ std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::strin
     tokens.push_back(tail.substr(i, end - i));
     i = end;
   }
-  if (tokens.size() >= 3) *flag = ParseAddress(tokens[2], '#');
   if (tokens.size() != 3) {
     *error =
         "expected \"VERB $DATA #FLAG\" (three parts), got " + std::to_string(tokens.size()) + " in \"" + tail + "\"";
@@ -142,12 +141,13 @@ std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::strin
     *error = "malformed data address \"" + tokens[1] + "\" (expected $ and 8 hexadecimal digits)";
     return std::nullopt;
   }
-  if (!*flag) {
+  auto flag = ParseAddress(tokens[2], '#');
+  if (!flag) {
     *error = "malformed flag address \"" + tokens[2] + "\" (expected # and 8 hexadecimal digits)";
     return std::nullopt;
   }
   req.data = *data;
-  req.flag = **flag;
+  req.flag = *flag;
   return req;
 }
 
@@ -155,14 +155,13 @@ int DriverConfig(const std::string& arguments) {
   const auto started = std::chrono::steady_clock::now();
   BlockMemory& memory = SystemBlockMemory();
   std::string error;
-  std::optional<DWORD> flag;
-  std::optional<ConfigRequest> req = ParseConfigTail(arguments, &error, &flag);
+  std::optional<ConfigRequest> req = ParseConfigTail(arguments, &error);
   std::string verb = req ? req->verb : "?";
 
   BYTE probe[4];
-  const bool flagGood = flag && memory.Read(*flag, probe, sizeof probe);
-  if (req && !flagGood) error = "the flag address #" + Hex8(req->flag) + " is no block of 4 bytes";
-  if (req && flagGood) {
+  if (req && !memory.Read(req->flag, probe, sizeof probe))
+    error = "the flag address #" + Hex8(req->flag) + " is no block of 4 bytes";
+  if (req && error.empty()) {
     std::vector<BYTE> check(VerbDataSize(req->verb));
     if (!memory.Read(req->data, check.data(), check.size()))
       error = "the data address $" + Hex8(req->data) + " is no block of " + std::to_string(check.size()) + " bytes";
@@ -197,9 +196,11 @@ int DriverConfig(const std::string& arguments) {
 
   const bool ok = result == "ok";
   if (!ok) std::fprintf(stderr, "DriverConfig %s: %s\n", verb.c_str(), result.c_str());
-  if (flagGood) {
+  // Only a request carried out is done: a flag set after a failure would hand
+  // the caller its own bytes back as the driver's answer.
+  if (ok) {
     auto done = EncodeWord(1);
-    memory.Write(*flag, done.data(), done.size());
+    memory.Write(req->flag, done.data(), done.size());
   }
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

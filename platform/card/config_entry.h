@@ -2,8 +2,9 @@
 // of its own: "DriverConfig VERB $DDDDDDDD #FFFFFFFF", D the 16:16 address of
 // the data block and F that of the done flag. The entry reads and writes the
 // data block in place and then sets the flag. A request it cannot carry out
-// touches no data, says why on stderr, still sets the flag when that address
-// is good, and ends with a non-zero result.
+// (a malformed tail, a stored configuration that cannot be read or written)
+// touches no data, says why on stderr, leaves the flag unset and ends with a
+// non-zero result: the caller sees the task end without the flag, a failure.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +25,8 @@ struct ConfigRequest {
 // "setconfig" 832, "setconfig_onthefly" 48; 0 for an unknown verb.
 std::size_t VerbDataSize(const std::string& verb);
 
-// Splits the tail. Nothing and a reason when it is malformed; `flag` receives
-// the flag address whenever that part alone is well formed.
-std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error, std::optional<DWORD>* flag);
+// Splits the tail. Nothing and a reason when it is malformed.
+std::optional<ConfigRequest> ParseConfigTail(const std::string& tail, std::string* error);
 
 // The entry itself: 0 when the request was carried out.
 int DriverConfig(const std::string& arguments);

@@ -23,8 +23,11 @@ bool ValueExists(HKEY key, const std::string& name) {
 StoredConfig LoadDriverConfig() {
   StoredConfig result;
   result.block = ConfigBlock::Defaults();
+  // Reading creates nothing: a machine whose registry cannot be written still
+  // answers with what it holds, or the defaults.
   RegKey key;
-  LONG rc = key.Create(HKEY_LOCAL_MACHINE, kConfigKey);
+  LONG rc = key.Open(HKEY_LOCAL_MACHINE, kConfigKey, KEY_ALL_ACCESS);
+  if (rc == ERROR_FILE_NOT_FOUND) return result;
   if (rc != ERROR_SUCCESS) throw ConfigStoreError(RegError("opening", rc));
 
   // Read at the size it should have; only a value of another size needs a second look.

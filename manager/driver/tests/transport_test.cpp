@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,4 +137,48 @@ TEST_F(Transport, NoSixteenBitMemoryMeansNothingIsStarted) {
     EXPECT_EQ(block, Filled(0x44));
     EXPECT_EQ(wow32::LiveBlockCount(), before) << failing;
   }
+}
+
+// A verb the driver cannot carry out (its stored configuration cannot be read
+// or written) is a failure: seen when the task ends without its flag, long
+// before the wait limit, with the caller's buffer as it was.
+TEST_F(Transport, AVerbTheDriverCannotCarryOutFailsAtOnceAndKeepsTheBuffer) {
+  const std::string hive = root_ + "/windows/SYSTEM.REG";
+  std::string sound;
+  {
+    std::ifstream in(hive, std::ios::binary);
+    sound.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(sound.empty());
+  auto write = [&](const std::string& text) { std::ofstream(hive, std::ios::binary | std::ios::trunc) << text; };
+  const std::set<std::uint32_t> all = {kGetConfig, kSetConfig, kSetConfigOnTheFly};
+  struct Store {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::set<std::uint32_t> failing;
+  } stores[] = {
+      {"damaged", [&] { write(sound + "this is no registry line\n"); }, [&] { write(sound); }, all},
+      {"read-only", [&] { chmod(hive.c_str(), 0444); }, [&] { chmod(hive.c_str(), 0644); },
+       {kSetConfig, kSetConfigOnTheFly}},
+  };
+  const std::pair<std::uint32_t, std::size_t> requests[] = {
+      {kGetStates, 20}, {kReconfigurable, 4}, {kGetConfig, 832}, {kSetConfig, 832}, {kSetConfigOnTheFly, 48}};
+  auto before = wow32::LiveBlockCount();
+  for (const Store& store : stores) {
+    store.spoil();
+    for (const auto& [code, size] : requests) {
+      SCOPED_TRACE(std::string(store.what) + " " + ConfigVerb(code));
+      std::vector<unsigned char> buffer(size, 0x5C);
+      ConfigOutcome outcome = HandOverDriverConfig(code, buffer.data(), buffer.size());
+      if (store.failing.count(code)) {
+        EXPECT_EQ(outcome, ConfigOutcome::taskEnded) << ConfigOutcomeName(outcome);
+        EXPECT_EQ(buffer, std::vector<unsigned char>(size, 0x5C));
+        EXPECT_EQ(CallDriverConfig(code, buffer.data(), buffer.size()), 0);
+      } else {
+        EXPECT_EQ(outcome, ConfigOutcome::handled) << ConfigOutcomeName(outcome);
+      }
+    }
+    store.mend();
+  }
+  EXPECT_EQ(wow32::LiveBlockCount(), before);
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <set>
 
 #include "card/config_block.h"
 #include "card/config_store.h"
@@ -16,6 +20,7 @@
 #include "card/records.h"
 #include "card/reg_key.h"
 #include "card/shared_state.h"
+#include "files/replace.h"
 #include "machine.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
@@ -46,18 +51,30 @@ class ConfigEntryTest : public ::testing::Test {
   std::string Tail(const std::string& verb, DWORD data, DWORD flag) {
     return verb + " $" + Hex8(data) + " #" + Hex8(flag);
   }
-  // Runs a verb in-process on a fresh data block filled with `in`; the block's bytes afterwards.
-  std::vector<BYTE> Call(const std::string& verb, std::vector<BYTE> in, int* result = nullptr) {
+  struct Outcome {
+    int result = 0;
+    bool flagSet = false;
+    std::vector<BYTE> data;  // the block's bytes afterwards
+  };
+  // Runs a verb in-process on a fresh data block filled with `in`.
+  Outcome Run(const std::string& verb, const std::vector<BYTE>& in) {
     DWORD data = Block(static_cast<DWORD>(in.size()));
     DWORD flag = Block(4);
     wow32::WriteBlock(data, 0, in);
-    int rc = DriverConfig(Tail(verb, data, flag));
-    if (result) *result = rc;
-    EXPECT_NE(Flag(flag), 0u) << verb;
-    auto out = Read(data, in.size());
+    Outcome o;
+    o.result = DriverConfig(Tail(verb, data, flag));
+    o.flagSet = Flag(flag) != 0;
+    o.data = Read(data, in.size());
     WOWGlobalUnlockFree16(data);
     WOWGlobalUnlockFree16(flag);
-    return out;
+    return o;
+  }
+  // Runs a verb that must succeed; the block's bytes afterwards.
+  std::vector<BYTE> Call(const std::string& verb, const std::vector<BYTE>& in, int* result = nullptr) {
+    Outcome o = Run(verb, in);
+    if (result) *result = o.result;
+    EXPECT_TRUE(o.flagSet) << verb;
+    return o.data;
   }
   // Starts the entry as Windows would: rundll, a process of its own; its stderr comes through `*err`.
   pid_t StartRundll(const std::string& tail, int* err, bool traceTransport = false) {
@@ -171,7 +188,7 @@ TEST_F(ConfigEntryTest, ReconfigurableOnlyWhileNoApplicationHoldsADevice) {
   EXPECT_NE(answer(), 0u);
 }
 
-TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndStillSetsAGoodFlag) {
+TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndLeavesTheFlagUnset) {
   DWORD data = Block(832);
   DWORD small = Block(16);
   DWORD flag = Block(4);
@@ -179,33 +196,113 @@ TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndStillSetsAGoodFlag) {
   WOWGlobalUnlockFree16(freed);
   wow32::WriteBlock(data, 0, std::vector<BYTE>(832, 0xAB));
   wow32::WriteBlock(small, 0, std::vector<BYTE>(16, 0xCD));
-  struct Case {
-    std::string tail;
-    bool flagSet;
-  } cases[] = {
-      {"getsettings $" + Hex8(data) + " #" + Hex8(flag), true},          // unknown verb
-      {"getconfig $" + Hex8(data).substr(1) + " #" + Hex8(flag), true},  // seven digits
-      {"getconfig " + Hex8(data) + " #" + Hex8(flag), true},             // no marker
-      {"getconfig $12G45678 #" + Hex8(flag), true},                      // no hex digit
-      {"getconfig $" + Hex8(freed) + " #" + Hex8(flag), true},           // block released
-      {"getconfig $" + Hex8(small) + " #" + Hex8(flag), true},           // block too small
-      {"getstates $" + Hex8(small + 8) + " #" + Hex8(flag), true},       // runs past the block's end
-      {"getconfig $" + Hex8(data) + " #" + Hex8(freed), false},          // flag block missing
-      {"getconfig $" + Hex8(data), false},                               // flag part missing
-      {"getconfig $" + Hex8(data) + " #" + Hex8(flag) + " extra", true},
-      {"", false},
+  const std::string tails[] = {
+      "getsettings $" + Hex8(data) + " #" + Hex8(flag),          // unknown verb
+      "getconfig $" + Hex8(data).substr(1) + " #" + Hex8(flag),  // seven digits
+      "getconfig " + Hex8(data) + " #" + Hex8(flag),             // no marker
+      "getconfig $12G45678 #" + Hex8(flag),                      // no hex digit
+      "getconfig $" + Hex8(freed) + " #" + Hex8(flag),           // block released
+      "getconfig $" + Hex8(small) + " #" + Hex8(flag),           // block too small
+      "getstates $" + Hex8(small + 8) + " #" + Hex8(flag),       // runs past the block's end
+      "getconfig $" + Hex8(data) + " #" + Hex8(freed),           // flag block missing
+      "getconfig $" + Hex8(data),                                // flag part missing
+      "getconfig $" + Hex8(data) + " #" + Hex8(flag) + " extra",
+      "",
   };
-  for (const auto& c : cases) {
-    wow32::WriteBlock(flag, 0, std::array<BYTE, 4>{});
+  for (const auto& tail : tails) {
     testing::internal::CaptureStderr();
-    int rc = DriverConfig(c.tail);
+    int rc = DriverConfig(tail);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(rc, 0) << c.tail;
-    EXPECT_NE(err.find("DriverConfig"), std::string::npos) << c.tail;
-    EXPECT_EQ(Flag(flag) != 0, c.flagSet) << c.tail;
-    EXPECT_EQ(Read(data, 832), std::vector<BYTE>(832, 0xAB)) << c.tail;
-    EXPECT_EQ(Read(small, 16), std::vector<BYTE>(16, 0xCD)) << c.tail;
+    EXPECT_NE(rc, 0) << tail;
+    EXPECT_NE(err.find("DriverConfig"), std::string::npos) << tail;
+    EXPECT_EQ(Flag(flag), 0u) << tail;
+    EXPECT_EQ(Read(data, 832), std::vector<BYTE>(832, 0xAB)) << tail;
+    EXPECT_EQ(Read(small, 16), std::vector<BYTE>(16, 0xCD)) << tail;
   }
+}
+
+// Every verb against a registry that cannot be read and one that cannot be
+// written: a verb that needs the store then fails without its flag, touches no
+// data and changes nothing stored; the others are carried out.
+TEST_F(ConfigEntryTest, AVerbThatCannotUseTheStoredConfigurationFailsWithoutItsFlag) {
+  const auto mine = RandomBytes(832, 5);
+  Call("setconfig", mine);
+  const std::string hive = machine_.Root() + "/WINDOWS/SYSTEM.REG";
+  std::string sound;
+  ASSERT_EQ(files::ReadWholeFile(hive, sound), static_cast<DWORD>(ERROR_SUCCESS));
+  auto write = [&](const std::string& text) {
+    std::ofstream(hive, std::ios::binary | std::ios::trunc) << text;
+  };
+  const std::set<std::string> all = {"getconfig", "setconfig", "setconfig_onthefly"};
+  const std::set<std::string> writers = {"setconfig", "setconfig_onthefly"};
+  struct Store {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::set<std::string> failing;
+  } stores[] = {
+      {"damaged", [&] { write(sound + "this is no registry line\n"); }, [&] { write(sound); }, all},
+      {"a folder", [&] { ASSERT_EQ(rename(hive.c_str(), (hive + ".kept").c_str()), 0); mkdir(hive.c_str(), 0755); },
+       [&] { rmdir(hive.c_str()); ASSERT_EQ(rename((hive + ".kept").c_str(), hive.c_str()), 0); }, all},
+      {"read-only", [&] { chmod(hive.c_str(), 0444); }, [&] { chmod(hive.c_str(), 0644); }, writers},
+  };
+  const std::pair<std::string, std::vector<BYTE>> requests[] = {
+      {"getstates", std::vector<BYTE>(20, 0xEE)},      {"reconfigurable", std::vector<BYTE>(4, 0xEE)},
+      {"getconfig", std::vector<BYTE>(832, 0xEE)},     {"setconfig", RandomBytes(832, 6)},
+      {"setconfig_onthefly", std::vector<BYTE>(48, 3)},
+  };
+  for (const Store& store : stores) {
+    store.spoil();
+    for (const auto& [verb, in] : requests) {
+      SCOPED_TRACE(std::string(store.what) + " " + verb);
+      testing::internal::CaptureStderr();
+      Outcome o = Run(verb, in);
+      std::string err = testing::internal::GetCapturedStderr();
+      if (store.failing.count(verb)) {
+        EXPECT_NE(o.result, 0);
+        EXPECT_FALSE(o.flagSet);
+        EXPECT_EQ(o.data, in);
+        EXPECT_NE(err.find("DriverConfig " + verb + ": "), std::string::npos) << err;
+      } else {
+        EXPECT_EQ(o.result, 0) << err;
+        EXPECT_TRUE(o.flagSet);
+      }
+    }
+    store.mend();
+    EXPECT_EQ(Call("getconfig", std::vector<BYTE>(832, 0)), mine) << store.what;
+  }
+
+  // A damaged stored value that cannot be saved aside is left as it is.
+  const std::string text = "not a configuration";
+  {
+    RegKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kConfigKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key.get(), kConfigValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>(text.size() + 1)),
+              ERROR_SUCCESS);
+  }
+  chmod(hive.c_str(), 0444);
+  testing::internal::CaptureStderr();
+  Outcome o = Run("getconfig", std::vector<BYTE>(832, 0xEE));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(o.flagSet);
+  EXPECT_EQ(o.data, std::vector<BYTE>(832, 0xEE));
+  EXPECT_NE(err.find("could not be saved aside"), std::string::npos) << err;
+  chmod(hive.c_str(), 0644);
+  EXPECT_TRUE(DamagedConfigCopies().empty());
+}
+
+// Nothing stored and a registry that cannot be written: reading still answers
+// with the defaults and writes nothing.
+TEST_F(ConfigEntryTest, GetconfigNeedsNoWritableRegistry) {
+  const std::string hive = machine_.Root() + "/WINDOWS/SYSTEM.REG";
+  std::string before, after;
+  ASSERT_EQ(files::ReadWholeFile(hive, before), static_cast<DWORD>(ERROR_SUCCESS));
+  chmod(hive.c_str(), 0444);
+  auto b = Call("getconfig", std::vector<BYTE>(832, 0));
+  chmod(hive.c_str(), 0644);
+  EXPECT_EQ(0, std::memcmp(b.data(), ConfigBlock::Defaults().Bytes().data(), 832));
+  ASSERT_EQ(files::ReadWholeFile(hive, after), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(ConfigEntryTest, ADamagedStoredConfigurationIsSavedAsideBeforeDefaultsReplaceIt) {
@@ -295,7 +392,7 @@ TEST_F(ConfigEntryTest, RundllRunsEveryVerbInAProcessOfItsOwn) {
   DWORD flag4 = Block(4);
   EXPECT_NE(Rundll(Tail("getconfig", states, flag4), &err), 0);  // 20 bytes are too few
   EXPECT_NE(err.find("no block of 832 bytes"), std::string::npos) << err;
-  EXPECT_NE(Flag(flag4), 0u);
+  EXPECT_EQ(Flag(flag4), 0u);
   EXPECT_EQ(StateBlock::Decode(Read(states, 20).data()).states[0], 1);
 }
 

@@ -1,5 +1,8 @@
 #include "manager/driver/discovery.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "manager/driver/block16.h"
 #include "manager/driver/messages.h"
 #include "winmm/wave.h"
@@ -20,8 +23,8 @@ int SlotOf(int productId, const std::string& name, int analogProduct, int digita
   if (productId == digitalProduct) return DeviceSlot(DevNameToCardId(name), kKindDigital);
   if (productId == adatProduct) {
     int pair = 0;
-    int card = DevNameChannelPairToCardId(name, 8, pair);
-    return card * kKindsPerCard + kKindAdat + pair;
+    std::int64_t slot = std::int64_t{DevNameChannelPairToCardId(name, 8, pair)} * kKindsPerCard + kKindAdat + pair;
+    return slot >= 0 && slot < kSlotCount ? static_cast<int>(slot) : -1;
   }
   return -1;
 }
@@ -62,10 +65,10 @@ int DevNameToCardId(const std::string& name) {
 int DevNameChannelPairToCardId(const std::string& name, int channelsPerCard, int& outPair) {
   auto dash = name.rfind('-');
   if (dash == std::string::npos) throw vcl::EConvertError("DevNameChannelPairToCardId: Separator not found.");
-  int n = vcl::StrToInt(vcl::Trim(name.substr(dash + 1)));
-  int card = (n - 2) / channelsPerCard;
-  outPair = ((n - 2) % channelsPerCard) / 2;
-  return card;
+  // Wider than int: a name may carry any 32-bit number ("-$80000000").
+  const std::int64_t upper = std::int64_t{vcl::StrToInt(vcl::Trim(name.substr(dash + 1)))} - 2;
+  outPair = static_cast<int>((upper % channelsPerCard) / 2);
+  return static_cast<int>(std::clamp<std::int64_t>(upper / channelsPerCard, INT_MIN, INT_MAX));
 }
 
 void DiscoverCards() {

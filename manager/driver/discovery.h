@@ -68,7 +68,8 @@ int DevNameToCardId(const std::string& name);
 // Card number and channel pair (0 to 3) of an ADAT device from the number
 // after the last '-' of its name, the upper channel counted over all cards.
 // No '-': conversion error "DevNameChannelPairToCardId: Separator not found.";
-// no integer after it: the framework's conversion error.
+// no integer after it: the framework's conversion error. `channelsPerCard` is
+// positive; a card number beyond int is cut to int's range.
 int DevNameChannelPairToCardId(const std::string& name, int channelsPerCard, int& outPair);
 
 }  // namespace nuvrel::manager

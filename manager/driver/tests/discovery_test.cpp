@@ -27,6 +27,8 @@ TEST(DevNameChannelPairToCardId, ReadsTheUpperChannelAfterTheLastDash) {
   } cases[] = {
       {"Zentam ADAT 1-2", 0, 0}, {"Zentam ADAT 7-8", 0, 3},   {"Zentam ADAT 9-10", 1, 0},
       {"A-B 31-32", 3, 3},       {"Zentam ADAT 1- $A ", 1, 0}, {"Zentam ADAT 33-34", 4, 0},
+      // The ends of the 32-bit range, where N - 2 leaves int.
+      {"Zentam ADAT 1-$80000000", -268435456, -1}, {"Zentam ADAT 1-$7FFFFFFF", 268435455, 2},
   };
   for (const auto& c : cases) {
     int pair = -1;
@@ -127,6 +129,15 @@ TEST_F(Discovery, AdatPairsBeyondTheFourthCardAreNotRecorded) {
   FakeDriver().ins.push_back({190, 18, "Zentam ADAT 33-34"});
   DiscoverCards();
   EXPECT_EQ(CardTable.inFound, 6);
+}
+
+TEST_F(Discovery, AdatNamesAtTheEndsOfTheNumberRangeAreNotRecorded) {
+  AddCard(0);
+  for (const char* name : {"Zentam ADAT 1-$80000000", "Zentam ADAT 1-$7FFFFFFF", "Zentam ADAT 1-$80000001"})
+    FakeDriver().ins.push_back({190, 18, name});
+  DiscoverCards();
+  EXPECT_EQ(CardTable.inFound, 6);
+  EXPECT_EQ(CardTable.CardCount, 1);
 }
 
 TEST_F(Discovery, TheLaterOfTwoDevicesForOneSlotWinsAndBothCount) {

@@ -1,6 +1,7 @@
 // Nuvrel95, the Zentam manager: resident with a tray icon, started with the
 // session. Sets up the platform it runs on (the card's driver module, the
 // end-of-session signals, the presentation) and runs the program.
+#include <cstdio>
 #include <future>
 #include <utility>
 
@@ -19,9 +20,13 @@ int main(int argc, char** argv) {
   nuvrel::user::InstallEndOfSession();
   // The embedded card's installation and the driver's answer to the state
   // query are had while the presentation starts; a failure there reaches the
-  // program's error display through the answer.
+  // program's error display through the answer. A machine whose driver was
+  // removed answers as a failed query does (all zeros: the program ends).
   auto states = std::async(std::launch::async, [] {
-    nuvrel::card::EnsureDefaultInstallation();
+    if (nuvrel::card::EnsureDefaultInstallation() == nuvrel::card::DriverSetup::notInstalled) {
+      std::fprintf(stderr, "Nuvrel95: %s\n", nuvrel::card::NotInstalledText().c_str());
+      return nuvrel::manager::StateBlock{};
+    }
     return nuvrel::manager::GetDriverStates();
   });
 #ifdef NUVREL_WITH_QT

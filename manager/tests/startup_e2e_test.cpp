@@ -11,12 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "card/hardware.h"
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
+#include "profile/profile.h"
 
 extern char** environ;
 
@@ -54,7 +58,8 @@ class ManagerProgram : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
 
-  void Start() {
+  // Starts the program; its standard error goes to `errFile` when one is given.
+  void Start(const std::string& errFile = "") {
     const char* bin = std::getenv("NUVREL_BIN");
     std::string program = std::string(bin ? bin : "build/bin") + "/Nuvrel95";
     setenv("NUVREL_MSGBOX", "auto", 1);
@@ -62,7 +67,13 @@ class ManagerProgram : public ::testing::Test {
     setenv("NUVREL_DEBUG_FILE", fifo_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char* argv[] = {program.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0) << program;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errFile.empty())
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(rc, 0) << program;
     unsetenv("NUVREL_DEBUG_FILE");
     unsetenv("NUVREL_DEBUG");
     unsetenv("NUVREL_MSGBOX");
@@ -183,4 +194,28 @@ TEST_F(ManagerProgram, AReadyDriverWithoutCardsSaysSoAndStaysResident) {
   kill(pid_, SIGTERM);
   std::vector<std::string> rest;
   EXPECT_EQ(WaitForEnd(rest), 0);
+}
+
+TEST_F(ManagerProgram, AfterTheDriverWasRemovedItSaysSoOnceAndInstallsNothing) {
+  // What the remover leaves behind: system.ini without the driver's line, no module file.
+  ASSERT_TRUE(WritePrivateProfileStringA("drivers", "wave", nullptr, "system.ini"));
+  ASSERT_EQ(unlink(card::HardwareFilePath().c_str()), 0);
+  const std::string errFile = root_ + "/stderr";
+  Start(errFile);
+  std::vector<std::string> lines;
+  EXPECT_EQ(WaitForEnd(lines), 0);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("tray-add"), std::string::npos) << l;
+    EXPECT_EQ(l.find("MessageBoxA"), std::string::npos) << l;
+    EXPECT_EQ(l.find("rundll"), std::string::npos) << "no state query without a driver: " << l;
+  }
+  // The program's own lines; the presentation's toolkit may add its own notes.
+  std::vector<std::string> own;
+  std::ifstream in(errFile);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("Nuvrel95", 0) == 0) own.push_back(l);
+  EXPECT_EQ(own, std::vector<std::string>{"Nuvrel95: the Zentam driver is not installed in " + root_ +
+                                          "/windows; install it with zentam-setup"});
+  EXPECT_FALSE(card::DriverInstalled());
+  EXPECT_EQ(access(card::HardwareFilePath().c_str(), F_OK), -1);
 }

@@ -276,12 +276,18 @@ bool DriverInstalled() {
   return !WaveKeyOfDriver().empty() && files::FileExists(WindowsPathInSystem(kDriverModule));
 }
 
-bool EnsureDefaultInstallation() {
-  if (DriverInstalled()) return false;
+DriverSetup EnsureDefaultInstallation() {
+  if (DriverInstalled()) return DriverSetup::installed;
+  // Every installation leaves a system.ini behind, and no removal deletes it.
+  if (files::FileExists(WindowsPathOfWindowsDirectory() + "\\SYSTEM.INI")) return DriverSetup::notInstalled;
   InstallOptions options;
   options.keepExistingHardware = true;
   Install(options);
-  return true;
+  return DriverSetup::laidDown;
+}
+
+std::string NotInstalledText() {
+  return "the Zentam driver is not installed in " + WindowsDirectory() + "; install it with zentam-setup";
 }
 
 }  // namespace nuvrel::card

@@ -57,8 +57,20 @@ std::vector<InstallItem> CheckInstallation();
 // Whether system.ini names the driver as a wave driver and its module file exists.
 bool DriverInstalled();
 
-// The first program that needs the driver on a machine without it lays down
-// the default installation (one ready card). True when it did.
-bool EnsureDefaultInstallation();
+// What a program that needs the driver found on the machine.
+enum class DriverSetup {
+  installed,     // the driver was there
+  laidDown,      // a brand-new machine: the default installation was laid down
+  notInstalled,  // the machine has no driver (it was removed, or never installed)
+};
+// The first program that needs the driver on a brand-new machine (no
+// system.ini yet) lays down the default installation (one ready card), as the
+// machine's first start would. A machine that already exists is left as it is:
+// a driver taken off it stays off. Throws InstallError when laying down fails.
+DriverSetup EnsureDefaultInstallation();
+
+// "the Zentam driver is not installed in <Windows directory>; install it with
+// zentam-setup": what a program that needs the driver says when it has none.
+std::string NotInstalledText();
 
 }  // namespace nuvrel::card

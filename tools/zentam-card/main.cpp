@@ -9,10 +9,19 @@
 
 int main(int argc, char** argv) {
   nuvrel::card::RegisterDriverModule();
-  // The tool plays the card, so it needs the driver: a machine without one gets the default installation.
+  // The tool plays the card, so it needs the driver: a brand-new machine gets
+  // the default installation; one whose driver was removed keeps it removed.
   try {
-    if (nuvrel::card::EnsureDefaultInstallation())
-      std::fputs("zentam-card: no driver was installed; laid down the default installation (one ready card)\n", stderr);
+    switch (nuvrel::card::EnsureDefaultInstallation()) {
+      case nuvrel::card::DriverSetup::installed: break;
+      case nuvrel::card::DriverSetup::laidDown:
+        std::fputs("zentam-card: no driver was installed; laid down the default installation (one ready card)\n",
+                   stderr);
+        break;
+      case nuvrel::card::DriverSetup::notInstalled:
+        std::fprintf(stderr, "zentam-card: %s\n", nuvrel::card::NotInstalledText().c_str());
+        break;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zentam-card: the default installation could not be laid down: %s\n", e.what());
   }

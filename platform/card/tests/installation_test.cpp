@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "card/hardware.h"
 #include "card/reg_key.h"
@@ -90,13 +92,32 @@ TEST(Installation, DefaultInstallationOnlyWhereNoDriverIsAndAHandEditedDescripti
   HardwareDescription mine;  // no card at all, by hand
   mine.states = std::array<std::int32_t, 5>{-17, 0, 0, 0, 0};
   SaveHardwareFile(mine);
-  EXPECT_TRUE(EnsureDefaultInstallation());
+  EXPECT_EQ(EnsureDefaultInstallation(), DriverSetup::laidDown);
   EXPECT_EQ(LoadHardwareFile().States().states[0], -17) << "the description on the machine stays";
-  EXPECT_FALSE(EnsureDefaultInstallation()) << "installed once is enough";
+  EXPECT_EQ(EnsureDefaultInstallation(), DriverSetup::installed) << "installed once is enough";
 
   InstallOptions two;
   two.hardware.cards.push_back(CardDescription{0x77, {}, -1, false, false, {}});
   Install(two);
   EXPECT_EQ(LoadHardwareFile().cards.size(), 2u);
   EXPECT_EQ(Ini("Nuvrel 2", "DevNode", "system.ini"), "119");
+}
+
+// After a removal (system.ini without the driver's line, no module file) the
+// machine stays without the driver, whichever part of it is left.
+TEST(Installation, ARemovedDriverIsNotLaidDownAgain) {
+  cardtest::TempMachine machine;
+  Install();
+  const std::string drv = HardwareFilePath();
+  ASSERT_TRUE(WritePrivateProfileStringA("drivers", "wave", nullptr, "system.ini"));
+  ASSERT_EQ(std::remove(drv.c_str()), 0);
+  std::ifstream in(machine.Root() + "/WINDOWS/SYSTEM.REG", std::ios::binary);
+  std::string registry(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(EnsureDefaultInstallation(), DriverSetup::notInstalled);
+  EXPECT_FALSE(std::ifstream(drv).good());
+  EXPECT_EQ(Ini("drivers", "wave", "system.ini"), "");
+  std::ifstream again(machine.Root() + "/WINDOWS/SYSTEM.REG", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), registry) << "the registry is not touched";
+  EXPECT_EQ(NotInstalledText(), "the Zentam driver is not installed in " + machine.Root() +
+                                    "/WINDOWS; install it with zentam-setup");
 }

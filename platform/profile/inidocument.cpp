@@ -94,10 +94,17 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
   return std::nullopt;
 }
 
+std::string IniDocument::EndFor(std::string_view text) const {
+  // A text ending in CR followed by LF alone would read back as a CR LF line end
+  // and lose that CR: such a line ends in CR LF, whatever the file's own end.
+  return !text.empty() && text.back() == '\r' ? "\r\n" : newline_;
+}
+
 void IniDocument::Insert(std::size_t at, std::string text) {
   // The line before the insertion point may have been the last one, without a line end.
-  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newline_;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), newline_));
+  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = EndFor(lines_[at - 1].text);
+  std::string end = EndFor(text);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), std::move(end)));
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {

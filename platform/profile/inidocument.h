@@ -44,6 +44,8 @@ class IniDocument {
   std::size_t FindSection(std::string_view section) const;
   // One past the last line of the section whose header is at `header`.
   std::size_t SectionEnd(std::size_t header) const;
+  // The line end a line of this text gets.
+  std::string EndFor(std::string_view text) const;
   void Insert(std::size_t at, std::string text);
 
   std::vector<Line> lines_;

@@ -176,6 +176,8 @@ const WriteCase kWriteCases[] = {
     {"NewSectionIsAppendedAfterABlankLine", "[s]\r\na=1\r\n", "t", "x", "1", "[s]\r\na=1\r\n\r\n[t]\r\nx=1\r\n"},
     {"KeepsTheFilesLineEnds", "[s]\nA=1\n", "s", "b", "2", "[s]\nA=1\nb=2\n"},
     {"EndsALastLineWithoutLineEnd", "[s]\r\na=1", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
+    // A LF alone after that CR would make a line end of it and change the value of a.
+    {"KeepsACarriageReturnEndingTheLastLine", "[s]\na=1\r", "s", "b", "2", "[s]\na=1\r\r\nb=2\n"},
     {"WritesUtf8AsItStands", nullptr, "Größe", "Schlüssel", "Wert ä", "[Größe]\r\nSchlüssel=Wert ä\r\n"},
     {"NullValueDeletesTheKey", "[s]\r\na=1\r\nb=2\r\n", "S", "A", nullptr, "[s]\r\nb=2\r\n"},
     {"DeletingAKeyRemovesItsDuplicates", "[s]\r\na=1\r\nb=2\r\na=3\r\n", "s", "a", nullptr, "[s]\r\nb=2\r\n"},

@@ -14,6 +14,9 @@ TEST(Wildcards, MatchLikeWindowsWithoutRegardToCase) {
       {"oem*.inf", "OEM12.INF", true}, {"oem*.inf", "oem.inf", true},  {"oem*.inf", "xoem1.inf", false},
       {"*.inf", "a.inf", true},        {"*.inf", "a.inf.bak", false}, {"?.inf", "ab.inf", false},
       {"*", "", true},                 {"a*b*c", "aXXbYYc", true},    {"a*b*c", "aXXbYY", false},
+      // Found by the wildcard fuzz target: a '*' of the pattern stayed a wildcard
+      // only until it met a '*' in the name, which Linux names may hold.
+      {"*.*", "a.*x", true},           {"a*", "a*b", true},           {"*b", "*xb", true},
   };
   for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

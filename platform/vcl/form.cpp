@@ -345,9 +345,29 @@ void TForm::SetActiveControl(TWinControl* control) {
 }
 
 void TForm::FocusControl(TWinControl* control) {
+  if (leaving_) {
+    // The exit handler of the control losing the focus moves it itself (a
+    // field that refuses its entry keeps it): that move wins.
+    redirect_ = control;
+    redirected_ = true;
+    return;
+  }
   if (control == active_control_) return;
   TWinControl* old = active_control_;
-  if (old) old->DoExit();
+  if (old) {
+    leaving_ = true;
+    redirected_ = false;
+    struct Left {
+      bool& flag;
+      ~Left() { flag = false; }
+    } left{leaving_};
+    old->DoExit();
+  }
+  if (redirected_) {
+    redirected_ = false;
+    control = redirect_;
+    if (control == old) return;
+  }
   active_control_ = control;
   if (control) control->DoEnter();
 }

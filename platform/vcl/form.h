@@ -73,7 +73,8 @@ class TForm : public TWinControl {
   // --- Focus -------------------------------------------------------------
   TWinControl* ActiveControl() const { return active_control_; }
   // Moves the focus (OnExit/OnEnter) when the form is active; otherwise the
-  // control gets the focus when the form is shown.
+  // control gets the focus when the form is shown. An exit handler that moves
+  // the focus itself (back to its own control, too) overrides the move.
   void SetActiveControl(TWinControl* control);
   void FocusControl(TWinControl* control);
   bool Active() const { return active_; }
@@ -217,6 +218,11 @@ class TForm : public TWinControl {
   bool in_size_limits_ = false;
   bool syncing_ = false;
   bool positioned_ = false;
+  // While the control losing the focus runs its exit handler: a focus move
+  // asked for there replaces the one under way.
+  bool leaving_ = false;
+  bool redirected_ = false;
+  TWinControl* redirect_ = nullptr;
   std::map<std::string, std::any, std::less<>> handlers_;
   std::map<std::string, FieldBinding, std::less<>> fields_;
 };

@@ -133,6 +133,40 @@ TEST_F(FormTest, AltAndAMnemonicPressesTheControlWithThatCaption) {
   form->Free();
 }
 
+TEST_F(FormTest, AnExitHandlerThatTakesTheFocusBackKeepsIt) {
+  auto* form = new TForm(nullptr);
+  auto* rate = new TEdit(form);
+  rate->SetParent(form);
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  std::vector<std::string> log;
+  bool refuse = true;
+  rate->OnExit = [&](TObject*) {
+    log.push_back("rate exit");
+    if (refuse) form->SetActiveControl(rate);
+  };
+  rate->OnEnter = [&](TObject*) { log.push_back("rate enter"); };
+  other->OnEnter = [&](TObject*) { log.push_back("other enter"); };
+  form->Show();
+  ASSERT_TRUE(ui::Focus(rate));
+  log.clear();
+  EXPECT_TRUE(ui::Focus(other));
+  EXPECT_EQ(form->ActiveControl(), rate);
+  EXPECT_EQ(log, (std::vector<std::string>{"rate exit"})) << "the refused move enters nothing";
+  // A redirection to a third control leaves the field and enters that one.
+  rate->OnExit = [&](TObject*) { form->SetActiveControl(ok); };
+  EXPECT_TRUE(ui::Focus(other));
+  EXPECT_EQ(form->ActiveControl(), ok);
+  refuse = false;
+  ui::Focus(rate);
+  rate->OnExit = nullptr;
+  EXPECT_TRUE(ui::Focus(other));
+  EXPECT_EQ(form->ActiveControl(), other);
+  form->Free();
+}
+
 TEST_F(FormTest, CloseQueryCanKeepAModalDialogOpen) {
   Dialog dialog;
   int asked = 0;

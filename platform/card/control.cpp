@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "card/levels.h"
+#include "card/pulse_recorder.h"
 #include "card/records.h"
 #include "card/routing.h"
 #include "winbase/trace.h"
@@ -44,7 +45,9 @@ DWORD CardControl::Open(Direction dir, int card, int kind, HandleId* out) {
 
 DWORD CardControl::Close(HandleId id) {
   auto lock = state_.Acquire();
-  return CloseHandle(*lock, id) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+  if (!CloseHandle(*lock, id)) return MMSYSERR_INVALHANDLE;
+  ReleasePulseDemand({&*lock, id.index, id.generation});
+  return MMSYSERR_NOERROR;
 }
 
 DWORD CardControl::WriteWord(DWORD_PTR vp, DWORD value) {
@@ -148,6 +151,9 @@ DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR para
   const UINT start = out ? WODM_STARTPEAK : WIDM_STARTPEAK;
   const UINT stop = out ? WODM_STOPPEAK : WIDM_STOPPEAK;
   const UINT get = out ? WODM_GETPEAK : WIDM_GETPEAK;
+  // Sound-server signals are recorded from the first peak read of a handle of
+  // this process until it stops measuring or closes.
+  const MeterKey meter{&s, static_cast<std::uint32_t>(&h - s.handles), h.generation};
   if (msg == start) {
     h.peakOn = 1;
     h.lastReadMs = NowMs(s);
@@ -155,15 +161,18 @@ DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR para
   }
   if (msg == stop) {
     h.peakOn = 0;
+    ReleasePulseDemand(meter);
     return MMSYSERR_NOERROR;
   }
   if (msg == get) {
     const std::int64_t now = NowMs(s);
     PeakPair peak;
     if (Measuring(s, h)) {
+      PulseDemand demand(meter);
       Stereo level = PeakOver(s, h.card, static_cast<Direction>(h.direction), kind, h.lastReadMs, now);
       peak = {level.left, level.right};
     } else {
+      ReleasePulseDemand(meter);
       *note = "peak measuring is not started on this device";
     }
     auto bytes = peak.Encode();

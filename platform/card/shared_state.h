@@ -19,13 +19,15 @@
 
 namespace nuvrel::card {
 
-enum class SignalKind : std::uint8_t { silence = 0, pattern = 1, noise = 2, wav = 3 };
+enum class SignalKind : std::uint8_t { silence = 0, pattern = 1, noise = 2, wav = 3, pulse = 4 };
 
 struct SignalSpec {
   SignalKind kind;
   std::uint16_t level;     // peak magnitude of the signal, 0 to 32767
   std::uint32_t periodMs;  // pattern: time of one rise and fall
   char wavPath[256];       // wav: native path of the file
+  char pulseSource[256];          // pulse: the sound server's source; empty: the default output's monitor
+  std::uint8_t pulseChannels[2];  // pulse: the source's channels heard left and right (from 1); 0: the first two
 };
 
 struct CardRuntime {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card/audiofile.h"
+#include "card/pulse_recorder.h"
 #include "winbase/trace.h"
 
 namespace nuvrel::card {
@@ -119,6 +120,8 @@ Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed
       return {static_cast<std::int32_t>(env->left[i] * level / 32767.0),
               static_cast<std::int32_t>(env->right[i] * level / 32767.0)};
     }
+    case SignalKind::pulse:
+      return PulseSignalLevel(signal, ms);
   }
   return {};
 }
@@ -165,6 +168,25 @@ bool MakeSignal(SignalKind kind, int level, int periodMs, const std::string& wav
   return true;
 }
 
+bool MakePulseSignal(const std::string& source, int left, int right, int level, SignalSpec* out, std::string* error) {
+  SignalSpec s{};
+  if (!MakeSignal(SignalKind::pulse, level, 1, "", &s, error)) return false;
+  if (source.size() >= sizeof s.pulseSource || source.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) {
+    *error = "a source name has at most 255 characters and no line breaks";
+    return false;
+  }
+  const bool chosen = left != 0 || right != 0;
+  if (chosen && (left < 1 || right < 1 || left > kPulseMaxChannels || right > kPulseMaxChannels)) {
+    *error = "channels are counted from 1 to " + std::to_string(kPulseMaxChannels);
+    return false;
+  }
+  std::memcpy(s.pulseSource, source.data(), source.size());
+  s.pulseChannels[0] = static_cast<std::uint8_t>(left);
+  s.pulseChannels[1] = static_cast<std::uint8_t>(right);
+  *out = s;
+  return true;
+}
+
 const char* SignalKindName(SignalKind kind) {
   switch (kind) {
     case SignalKind::silence:
@@ -175,12 +197,14 @@ const char* SignalKindName(SignalKind kind) {
       return "noise";
     case SignalKind::wav:
       return "wav";
+    case SignalKind::pulse:
+      return "pulse";
   }
   return "?";
 }
 
 std::optional<SignalKind> ParseSignalKind(const std::string& text) {
-  for (SignalKind k : {SignalKind::silence, SignalKind::pattern, SignalKind::noise, SignalKind::wav})
+  for (SignalKind k : {SignalKind::silence, SignalKind::pattern, SignalKind::noise, SignalKind::wav, SignalKind::pulse})
     if (text == SignalKindName(k)) return k;
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // The signals of the virtual card: silence, a level pattern that rises and
-// falls, noise, or a WAV file. A signal is a function of the driver's clock,
+// falls, noise, a WAV file, or a source of the computer's sound server
+// (pulse_recorder.h). A signal is a function of the driver's clock,
 // evaluated per millisecond, so every process computes the same level for
 // the same moment and tests can set the moment.
 #pragma once
@@ -28,6 +29,10 @@ std::optional<std::string> CheckWavFile(const std::string& path);
 // A signal from its parts; false with a reason when they do not fit.
 bool MakeSignal(SignalKind kind, int level, int periodMs, const std::string& wavPath, SignalSpec* out,
                 std::string* error);
+// A sound-server signal: `source` empty for the default output's monitor;
+// channels `left` and `right` from 1, both 0 for the source's first two.
+constexpr int kPulseMaxChannels = 32;
+bool MakePulseSignal(const std::string& source, int left, int right, int level, SignalSpec* out, std::string* error);
 
 const char* SignalKindName(SignalKind kind);
 std::optional<SignalKind> ParseSignalKind(const std::string& text);

@@ -391,7 +391,7 @@ TEST_F(ControlTest, DigitalInputReadsNothingWithoutLock) {
 TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
   Change([](SharedCard& s) {
     CardRuntime& c = s.cards[0];
-    c.playback[kDigital] = SignalSpec{SignalKind::silence, 0, 1, {}};
+    c.playback[kDigital] = SignalSpec{SignalKind::silence, 0, 1, {}, {}, {}};
     c.input[kAnalog] = Pattern(9000, 1000);
   });
   HandleId in = Open(Direction::in, 0, kAnalog);

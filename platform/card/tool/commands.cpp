@@ -13,6 +13,8 @@
 #include "card/handles.h"
 #include "card/hardware.h"
 #include "card/levels.h"
+#include "card/pulse_probe.h"
+#include "card/pulse_recorder.h"
 #include "card/routing.h"
 #include "card/shared_state.h"
 #include "card/signals.h"
@@ -155,12 +157,21 @@ void Done(Context& c, const std::string& what) {
     c.text << what << "\n";
 }
 
+std::string PulseChannelsText(const SignalSpec& s) {
+  return std::to_string(s.pulseChannels[0]) + "," + std::to_string(s.pulseChannels[1]);
+}
+
 std::string SignalText(const SignalSpec& s) {
   std::string t = SignalKindName(s.kind);
   if (s.kind == SignalKind::silence) return t;
   t += " level " + std::to_string(s.level);
   if (s.kind == SignalKind::pattern) t += " period " + std::to_string(s.periodMs) + " ms";
   if (s.kind == SignalKind::wav) t += " " + std::string(s.wavPath, strnlen(s.wavPath, sizeof s.wavPath));
+  if (s.kind == SignalKind::pulse) {
+    std::string source(s.pulseSource, strnlen(s.pulseSource, sizeof s.pulseSource));
+    t += source.empty() ? " (the default output's monitor)" : " " + source;
+    if (s.pulseChannels[0]) t += " channels " + PulseChannelsText(s);
+  }
   return t;
 }
 
@@ -168,6 +179,10 @@ void SignalJson(JsonWriter& j, std::string_view key, const SignalSpec& s) {
   j.BeginObject(key).Field("kind", SignalKindName(s.kind)).Field("level", static_cast<int>(s.level));
   if (s.kind == SignalKind::pattern) j.Field("periodMs", static_cast<long long>(s.periodMs));
   if (s.kind == SignalKind::wav) j.Field("file", std::string(s.wavPath, strnlen(s.wavPath, sizeof s.wavPath)));
+  if (s.kind == SignalKind::pulse) {
+    j.Field("source", std::string(s.pulseSource, strnlen(s.pulseSource, sizeof s.pulseSource)));
+    if (s.pulseChannels[0]) j.Field("channels", PulseChannelsText(s));
+  }
   j.EndObject();
 }
 
@@ -691,25 +706,102 @@ void Hold(Context& c, const Args& a, bool hold) {
   Done(c, std::string(hold ? "an application holds " : "released ") + a[1] + ":" + a[2]);
 }
 
+// How long the tool waits for the sound server to answer about a source.
+constexpr int kSoundServerWaitMs = 3000;
+
+// "L,R" of --channels: two channel numbers from 1.
+std::pair<int, int> ChannelsArg(const std::string& text) {
+  auto comma = text.find(',');
+  if (comma == std::string::npos) throw UsageError("--channels takes two channels as L,R, e.g. 3,4");
+  return {static_cast<int>(Integer(text.substr(0, comma), 1, kPulseMaxChannels, "the left channel")),
+          static_cast<int>(Integer(text.substr(comma + 1), 1, kPulseMaxChannels, "the right channel"))};
+}
+
 void Signal(Context& c, const Args& a) {
-  Options o = SplitOptions(a, {"level", "period"}, {});
-  Need(o.positional, 4, 5, "signal CARD in|out KIND silence|pattern|noise|wav [FILE] [--level N] [--period MS]");
+  Options o = SplitOptions(a, {"level", "period", "channels"}, {});
+  Need(o.positional, 4, 5,
+       "signal CARD in|out KIND silence|pattern|noise | wav FILE | pulse [SOURCE] [--channels L,R] [--level N] "
+       "[--period MS]");
   int card = CardArg(o.positional[0]);
   Direction dir = DirectionArg(o.positional[1]);
   int kind = KindArg(o.positional[2]);
   auto sk = ParseSignalKind(o.positional[3]);
-  if (!sk) throw UsageError("the signal must be silence, pattern, noise or wav, not \"" + o.positional[3] + "\"");
-  if ((*sk == SignalKind::wav) != (o.positional.size() == 5))
-    throw UsageError(*sk == SignalKind::wav ? "wav needs a FILE" : "only wav takes a FILE");
+  if (!sk)
+    throw UsageError("the signal must be silence, pattern, noise, wav or pulse, not \"" + o.positional[3] + "\"");
+  const bool pulse = *sk == SignalKind::pulse;
+  if (*sk == SignalKind::wav && o.positional.size() != 5) throw UsageError("wav needs a FILE");
+  if (!pulse && *sk != SignalKind::wav && o.positional.size() == 5) throw UsageError("only wav takes a FILE");
+  if (!pulse && o.values.count("channels")) throw UsageError("only pulse takes --channels");
   int level = o.values.count("level") ? static_cast<int>(Integer(o.values["level"], 0, 32767, "--level"))
-                                      : (*sk == SignalKind::wav ? 32767 : 20000);
+                                      : (*sk == SignalKind::wav || pulse ? 32767 : 20000);
   int period = o.values.count("period") ? static_cast<int>(Integer(o.values["period"], 1, 600000, "--period")) : 2000;
+  const std::string named = o.positional.size() == 5 ? o.positional[4] : "";
   SignalSpec signal{};
   std::string error;
-  if (!MakeSignal(*sk, level, period, o.positional.size() == 5 ? o.positional[4] : "", &signal, &error))
-    throw Refused(error);
+  bool made = false;
+  if (pulse) {
+    auto [left, right] = o.values.count("channels") ? ChannelsArg(o.values["channels"]) : std::pair{0, 0};
+    made = MakePulseSignal(named, left, right, level, &signal, &error);
+  } else {
+    made = MakeSignal(*sk, level, period, named, &signal, &error);
+  }
+  if (!made) throw Refused(error);
   WithCard(card, [&](SharedCard&, CardRuntime& r) { (dir == Direction::in ? r.input : r.playback)[kind] = signal; });
-  Done(c, "signal set: " + SignalText(signal));
+  if (!pulse) return Done(c, "signal set: " + SignalText(signal));
+  // A source that cannot be heard now is still set (it may appear later): the signal is silent until then.
+  bool heard = false;
+  std::string verdict =
+      PulseSignalVerdict(signal, AskSoundServer(PulseSourceName(signal), kSoundServerWaitMs), &heard);
+  if (c.json)
+    c.j.BeginObject()
+        .Field("ok", true)
+        .Field("done", "signal set: " + SignalText(signal))
+        .Field("heard", heard)
+        .Field("sound", verdict)
+        .EndObject();
+  else
+    c.text << "signal set: " << SignalText(signal) << "\n" << verdict << "\n";
+}
+
+// Whether a sound server answers, and what each sound-server signal of the cards hears.
+void SoundServer(Context& c, const Args& a) {
+  Need(a, 0, 0, "sound-server");
+  HardwareDescription hw = LoadHardware();
+  SoundServerAnswer server = AskSoundServer("", kSoundServerWaitMs);
+  if (!server.answers) throw Refused("no sound server answers (" + server.error + ")");
+  struct Heard {
+    int card;
+    std::string device;
+    SignalSpec signal;
+  };
+  std::vector<Heard> signals;
+  {
+    auto lock = SharedState::ForMachine().Acquire();
+    for (int card = 0; card < static_cast<int>(hw.cards.size()); ++card)
+      for (Direction dir : {Direction::in, Direction::out})
+        for (int k = 0; k < kKindsPerCard; ++k) {
+          const SignalSpec& s = (dir == Direction::in ? lock->cards[card].input : lock->cards[card].playback)[k];
+          if (s.kind == SignalKind::pulse)
+            signals.push_back({card + 1, std::string(DirectionName(dir)) + ":" + KindName(k), s});
+        }
+  }
+  if (c.json) c.j.BeginObject().Field("server", server.server).BeginArray("signals");
+  else c.text << "sound server: " << server.server << "\n";
+  for (const Heard& h : signals) {
+    bool heard = false;
+    std::string verdict =
+        PulseSignalVerdict(h.signal, AskSoundServer(PulseSourceName(h.signal), kSoundServerWaitMs), &heard);
+    if (c.json)
+      c.j.BeginObject()
+          .Field("card", h.card)
+          .Field("device", h.device)
+          .Field("heard", heard)
+          .Field("sound", verdict)
+          .EndObject();
+    else
+      c.text << "card " << h.card << " " << h.device << " " << SignalText(h.signal) << ": " << verdict << "\n";
+  }
+  if (c.json) c.j.EndArray().EndObject();
 }
 
 void Reset(Context& c, const Args& a) {
@@ -806,7 +898,10 @@ const std::vector<Command>& Commands() {
       {"hold", [](Context& c, const Args& a) { Hold(c, a, true); },
        "hold CARD in|out KIND        an application plays or records"},
       {"release", [](Context& c, const Args& a) { Hold(c, a, false); }, "release CARD in|out KIND"},
-      {"signal", Signal, "signal CARD in|out KIND silence|pattern|noise|wav [FILE] [--level N] [--period MS]"},
+      {"signal", Signal,
+       "signal CARD in|out KIND silence|pattern|noise | wav FILE | pulse [SOURCE] [--channels L,R] [--level N] "
+       "[--period MS]"},
+      {"sound-server", SoundServer, "sound-server                 whether the sound server answers; what pulse signals hear"},
       {"reset", Reset, "reset CARD                   the card's running state as it comes up"},
       {"entry", Entry, "entry --normal | [--delay MS] [--hang|--crash] [--verb VERB]   configuration entry faults"},
       {"clock", Clock, "clock MS | clock live        stop the card's clock at a moment (tests)"},

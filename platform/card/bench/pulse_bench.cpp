@@ -1,0 +1,145 @@
+// What metering the sound server's audio costs: this process's CPU (the
+// libpulse loop receiving peaks, and the peak reads; the loop's part alone
+// beside it) as a share of one core
+// while the card's devices hear a stereo source, or four ADAT pairs of an
+// eight-channel source, and are read ten times a second as the I/O windows
+// read them; the same reads of the moving pattern beside it, and the sound
+// server's own CPU. Each run is 3 s of real time against a private PulseAudio
+// daemon (tests/pulse_server.h).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "card/control.h"
+#include "card/hardware.h"
+#include "card/installation.h"
+#include "card/pulse_recorder.h"
+#include "card/records.h"
+#include "card/signals.h"
+#include "card/tests/machine.h"
+#include "card/tests/pulse_server.h"
+#include "wow32/wow32.h"
+
+namespace nuvrel::card {
+namespace {
+
+const std::vector<std::string> kScript = {
+    "load-module module-null-sink sink_name=music",
+    "load-module module-sine sink=music frequency=440",
+    "load-module module-null-sink sink_name=multi channels=8 channel_map=aux0,aux1,aux2,aux3,aux4,aux5,aux6,aux7",
+    "load-module module-sine sink=multi frequency=440",
+};
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds another process has used (utime + stime from /proc).
+double OtherProcessSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) {
+      stime = std::stoull(field);
+      break;
+    }
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+enum Scenario { kPattern = 0, kStereo = 1, kEightChannels = 2 };
+
+void BM_MeteringSoundServer(benchmark::State& state) {
+  const auto scenario = static_cast<Scenario>(state.range(0));
+  cardtest::TempMachine machine;
+  cardtest::PulseServer server(kScript);
+  Install();
+  CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());
+  std::vector<int> kinds;
+  std::string source;
+  {
+    auto lock = SharedState::ForMachine().Acquire();
+    std::string error;
+    if (scenario == kEightChannels) {
+      source = "multi.monitor";
+      for (int pair = 0; pair < 4; ++pair) {
+        kinds.push_back(kAdat12 + pair);
+        MakePulseSignal(source, 2 * pair + 1, 2 * pair + 2, 32767, &lock->cards[0].input[kAdat12 + pair], &error);
+      }
+    } else {
+      kinds.push_back(kAnalog);
+      source = "music.monitor";
+      if (scenario == kStereo) MakePulseSignal(source, 0, 0, 32767, &lock->cards[0].input[kAnalog], &error);
+    }
+  }
+  std::vector<HandleId> handles;
+  for (int kind : kinds) {
+    HandleId h;
+    control.Open(Direction::in, 0, kind, &h);
+    control.Message(h, WIDM_STARTPEAK, 0);
+    handles.push_back(h);
+  }
+  DWORD vp = WOWGlobalAllocLock16(GMEM_ZEROINIT, 8, nullptr);
+  auto readAll = [&] {
+    for (HandleId h : handles) control.Message(h, WIDM_GETPEAK, vp);
+  };
+  // Until the stream runs (the pattern needs no wait).
+  readAll();
+  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (scenario != kPattern && std::chrono::steady_clock::now() < ready) {
+    auto s = PulseSourceStateOf(source);
+    if (s && s->received >= 40) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  double cpu = 0, readerCpu = 0, serverCpu = 0, wall = 0;
+  std::uint64_t values = 0;
+  for (auto _ : state) {
+    auto s0 = PulseSourceStateOf(source);
+    const double c0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), r0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double p0 = OtherProcessSeconds(server.Pid());
+    const auto w0 = std::chrono::steady_clock::now();
+    auto next = w0;
+    while (next < w0 + std::chrono::seconds(3)) {
+      readAll();
+      next += std::chrono::milliseconds(100);
+      std::this_thread::sleep_until(next);
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+    readerCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - r0;
+    serverCpu += OtherProcessSeconds(server.Pid()) - p0;
+    auto s1 = PulseSourceStateOf(source);
+    if (s0 && s1) values += s1->received - s0->received;
+  }
+  state.counters["core_percent"] = 100.0 * cpu / wall;
+  // The libpulse loop receiving the peaks: everything but the thread that reads them.
+  state.counters["loop_core_percent"] = 100.0 * (cpu - readerCpu) / wall;
+  state.counters["server_core_percent"] = 100.0 * serverCpu / wall;
+  state.counters["peaks_per_s"] = static_cast<double>(values) / wall;
+  WOWGlobalUnlockFree16(vp);
+  for (HandleId h : handles) control.Close(h);
+}
+BENCHMARK(BM_MeteringSoundServer)
+    ->ArgName("pattern0_stereo1_eight2")
+    ->Arg(kPattern)
+    ->Arg(kStereo)
+    ->Arg(kEightChannels)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nuvrel::card
+
+BENCHMARK_MAIN();

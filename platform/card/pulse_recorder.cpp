@@ -1,0 +1,501 @@
+#include "card/pulse_recorder.h"
+
+#include <sys/eventfd.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "card/pulse_library.h"
+#include "winbase/text.h"
+#include "winbase/trace.h"
+
+namespace nuvrel::card {
+namespace {
+
+constexpr int kMaxChannels = PA_CHANNELS_MAX;
+// 6.4 s of peaks: more than the longest interval one peak read covers (5 s).
+constexpr std::size_t kHistory = 256;
+constexpr int kRetryMs = 500;
+// Peak values the server sends together (50 ms of them): the loop wakes half
+// as often as with one, and the meters, read every 100 ms, stay as lively.
+constexpr int kPeaksPerPacket = 2;
+// How long the latest peaks stand for the time after them: longer without
+// new ones means the source stopped sending (a stuck server, an idle device).
+constexpr std::int64_t kHoldMs = 1000;
+constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
+
+thread_local PulseDemand* activeDemand = nullptr;
+
+std::int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct Peaks {
+  std::int64_t ms;  // the end of the time the values cover
+  std::array<std::uint16_t, kMaxChannels> level;
+};
+
+// One source as the metering threads see it; guarded by Recorder::mutex_.
+struct Source {
+  bool wanted = false;
+  int channels = 0;
+  std::uint64_t received = 0;
+  std::string why = "not connected yet";
+  std::deque<Peaks> peaks;
+};
+
+class Recorder;
+
+// A peak stream; the loop thread's alone.
+struct Stream {
+  Recorder* recorder;
+  std::string name;
+  pa_stream* stream;
+};
+
+class Recorder {
+ public:
+  static Recorder& Instance() {
+    static Recorder* recorder = new Recorder;  // its loop thread lives as long as the process
+    return *recorder;
+  }
+
+  void SetDemand(MeterKey key, std::set<std::string> sources) {
+    bool changed = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (sources.empty())
+        demand_.erase(key);
+      else
+        demand_[key] = std::move(sources);
+      std::set<std::string> wanted;
+      for (const auto& [k, names] : demand_) wanted.insert(names.begin(), names.end());
+      for (auto& [name, source] : sources_) {
+        bool w = wanted.count(name) != 0;
+        changed |= source.wanted != w;
+        source.wanted = w;
+      }
+      for (const auto& name : wanted)
+        if (sources_.emplace(name, Source{}).second) {
+          sources_[name].wanted = true;
+          changed = true;
+        }
+    }
+    if (changed) Wake();
+  }
+
+  Stereo Level(const SignalSpec& signal, std::int64_t ms) {
+    const std::string name = PulseSourceName(signal);
+    if (activeDemand) activeDemand->Note(name);
+    std::lock_guard lock(mutex_);
+    auto it = sources_.find(name);
+    if (it == sources_.end() || it->second.peaks.empty() || it->second.channels == 0) return {};
+    const Source& s = it->second;
+    if (ms > s.peaks.back().ms + kHoldMs) return {};
+    std::string missing;
+    auto [left, right] = PulseChannelPair(signal, s.channels, &missing);
+    if (!missing.empty()) return {};
+    // The values that cover `ms` arrived with the first entry at or after it.
+    auto at = std::lower_bound(s.peaks.begin(), s.peaks.end(), ms,
+                               [](const Peaks& p, std::int64_t t) { return p.ms < t; });
+    const Peaks& p = at == s.peaks.end() ? s.peaks.back() : *at;
+    auto scale = [&](int channel) {
+      return static_cast<std::int32_t>(std::lround(p.level[channel] * static_cast<double>(signal.level) / 32767.0));
+    };
+    return {scale(left), scale(right)};
+  }
+
+  std::optional<PulseSourceState> StateOf(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = sources_.find(name);
+    if (it == sources_.end()) return std::nullopt;
+    return PulseSourceState{it->second.wanted, it->second.channels, it->second.received, it->second.why};
+  }
+
+  bool Connected() {
+    std::lock_guard lock(mutex_);
+    return connected_;
+  }
+
+ private:
+  // ---- the metering threads' side ----
+
+  // Starts the loop on first use and rings its bell; never waits for the loop.
+  void Wake() {
+    std::lock_guard start(startMutex_);
+    if (!loop_ && !StartLoop()) {
+      std::lock_guard lock(mutex_);
+      for (auto& [name, source] : sources_) source.why = loadError_;
+      return;
+    }
+    const std::uint64_t one = 1;
+    if (write(bell_, &one, sizeof one) < 0) {
+      // The counter is full only when the loop has not read it for 2^64 rings: it will.
+    }
+  }
+
+  bool StartLoop() {
+    if (!loadError_.empty()) return false;
+    pa_ = LoadPulseLibrary(&loadError_);
+    if (!pa_) {
+      trace::Line(trace::Channel::card, "pulse error=" + Quoted(loadError_) + " (sound-server signals are silent)");
+      return false;
+    }
+    bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (bell_ < 0) {
+      loadError_ = std::string("no eventfd for the sound server's loop: ") + std::strerror(errno);
+      return false;
+    }
+    loop_ = pa_->threadedNew();
+    if (!loop_) {
+      loadError_ = "the sound server's main loop cannot be created";
+      return false;
+    }
+    api_ = pa_->threadedApi(loop_);
+    // Before the loop runs, nothing else touches it: no lock needed.
+    api_->io_new(api_, bell_, PA_IO_EVENT_INPUT, &Recorder::OnBell, this);
+    if (pa_->threadedStart(loop_) < 0) {
+      loadError_ = "the sound server's main loop cannot be started";
+      return false;
+    }
+    return true;
+  }
+
+  // ---- the loop thread's side ----
+
+  static void OnBell(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+    std::uint64_t count;
+    if (read(fd, &count, sizeof count) < 0) {
+      // Nothing to read: a ring already handled.
+    }
+    static_cast<Recorder*>(self)->Reconcile();
+  }
+
+  // Makes the streams match what is wanted: connects, opens and closes.
+  void Reconcile() {
+    std::vector<std::string> wanted, unwanted;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [name, source] : sources_) (source.wanted ? wanted : unwanted).push_back(name);
+    }
+    for (const auto& name : unwanted) {
+      CloseStream(name);
+      std::lock_guard lock(mutex_);
+      auto it = sources_.find(name);
+      if (it != sources_.end() && !it->second.wanted) sources_.erase(it);
+    }
+    if (wanted.empty()) {
+      Disconnect();
+      return;
+    }
+    if (!context_) {
+      if (!retry_) Connect();
+      return;
+    }
+    if (pa_->contextGetState(context_) != PA_CONTEXT_READY) return;  // the streams open when it is
+    for (const auto& name : wanted)
+      if (!streams_.count(name)) OpenStream(name);
+  }
+
+  void Connect() {
+    context_ = pa_->contextNew(api_, "Zentam virtual card");
+    if (!context_) return ServerGone("the sound server's client cannot be created");
+    pa_context* connecting = context_;
+    pa_->contextSetStateCallback(connecting, &Recorder::OnContextState, this);
+    // A failure may already have been reported through the state callback, which let the context go.
+    if (pa_->contextConnect(connecting, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == connecting)
+      ServerGone(PulseError(*pa_, connecting));
+  }
+
+  static void OnContextState(pa_context* c, void* self) {
+    auto* r = static_cast<Recorder*>(self);
+    switch (r->pa_->contextGetState(c)) {
+      case PA_CONTEXT_READY: {
+        {
+          std::lock_guard lock(r->mutex_);
+          r->connected_ = true;
+          r->lost_ = false;
+          for (auto& [name, source] : r->sources_) source.why = "the peak stream is starting";
+        }
+        trace::Line(trace::Channel::card, "pulse connected server=" + Quoted(r->Server()));
+        r->Reconcile();
+        break;
+      }
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED:
+        r->lost_ |= r->Connected();
+        r->ServerGone(PulseError(*r->pa_, c));
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::string Server() const {
+    const char* s = context_ ? pa_->contextGetServer(context_) : nullptr;
+    return s ? s : "";
+  }
+
+  // The connection failed or broke: every source is silent, and a retry is due while any is wanted.
+  void ServerGone(const std::string& reason) {
+    const std::string why = (lost_ ? "the sound server went away: " : "no sound server answers: ") + reason;
+    DropConnection();
+    bool anyWanted = false;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& [name, source] : sources_) {
+        Silence(source, why);
+        anyWanted |= source.wanted;
+      }
+    }
+    trace::Line(trace::Channel::card, "pulse error=" + Quoted(why) + " (silent; retrying)");
+    if (anyWanted) ArmRetry();
+  }
+
+  void Disconnect() {
+    lost_ = false;
+    if (retry_) {
+      api_->time_free(retry_);
+      retry_ = nullptr;
+    }
+    if (!context_) return;
+    DropConnection();
+    trace::Line(trace::Channel::card, "pulse disconnected (nothing is metered)");
+  }
+
+  void DropConnection() {
+    for (auto& [name, stream] : streams_) Release(*stream);
+    streams_.clear();
+    if (context_) {
+      // Callbacks first, so the context's last state changes do not reach a recorder that let it go.
+      pa_->contextSetStateCallback(context_, nullptr, nullptr);
+      pa_->contextDisconnect(context_);
+      pa_->contextUnref(context_);
+      context_ = nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    connected_ = false;
+  }
+
+  void ArmRetry() {
+    if (retry_) return;
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    tv.tv_usec += kRetryMs * 1000;
+    tv.tv_sec += tv.tv_usec / 1000000;
+    tv.tv_usec %= 1000000;
+    retry_ = api_->time_new(api_, &tv, &Recorder::OnRetry, this);
+  }
+
+  static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self) {
+    auto* r = static_cast<Recorder*>(self);
+    api->time_free(e);
+    r->retry_ = nullptr;
+    r->Reconcile();
+  }
+
+  void OpenStream(const std::string& name) {
+    // One channel asked for; PA_STREAM_FIX_CHANNELS gives the source's own channels and map.
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, 1};
+    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &spec, nullptr);
+    if (!s) return StreamFailed(name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
+    auto stream = std::make_unique<Stream>(Stream{this, name, s});
+    pa_->streamSetStateCallback(s, &Recorder::OnStreamState, stream.get());
+    pa_->streamSetReadCallback(s, &Recorder::OnPeaks, stream.get());
+    pa_buffer_attr attr;
+    std::memset(&attr, 0xFF, sizeof attr);
+    attr.fragsize = sizeof(float);  // set to whole frames once the source's channels are known
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY |
+                                                PA_STREAM_FIX_CHANNELS);
+    // A named source is recorded or nothing is; the default monitor may follow the server's moves.
+    if (name != kDefaultMonitor) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
+    streams_[name] = std::move(stream);
+    if (pa_->streamConnectRecord(s, name.c_str(), &attr, flags) < 0 && streams_.count(name) &&
+        streams_[name]->stream == s)
+      StreamFailed(name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
+  }
+
+  static void OnStreamState(pa_stream* s, void* data) {
+    auto* stream = static_cast<Stream*>(data);
+    Recorder* r = stream->recorder;
+    switch (r->pa_->streamGetState(s)) {
+      case PA_STREAM_READY: {
+        const int channels = std::min<int>(r->pa_->streamGetSampleSpec(s)->channels, kMaxChannels);
+        {
+          std::lock_guard lock(r->mutex_);
+          auto it = r->sources_.find(stream->name);
+          if (it != r->sources_.end()) {
+            it->second.channels = channels;
+            it->second.received = 0;
+            it->second.why.clear();
+          }
+        }
+        pa_buffer_attr attr;
+        std::memset(&attr, 0xFF, sizeof attr);
+        attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * static_cast<std::size_t>(channels) * kPeaksPerPacket);
+        if (pa_operation* o = r->pa_->streamSetBufferAttr(s, &attr, nullptr, nullptr)) r->pa_->operationUnref(o);
+        trace::Line(trace::Channel::card,
+                    "pulse recording source=" + Quoted(stream->name) + " channels=" + std::to_string(channels));
+        break;
+      }
+      case PA_STREAM_FAILED:
+      case PA_STREAM_TERMINATED: {
+        const std::string name = stream->name;  // the stream is freed below
+        const int error = r->pa_->contextErrno(r->context_);
+        std::string why = error == PA_ERR_NOENTITY
+                              ? "the sound server has no source " + Quoted(name)
+                              : "the sound server refused the peak stream: " + PulseError(*r->pa_, r->context_);
+        r->StreamFailed(name, why);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // A source cannot be recorded now: silent, and asked for again after a pause.
+  void StreamFailed(const std::string& name, const std::string& why) {
+    CloseStream(name);
+    {
+      std::lock_guard lock(mutex_);
+      auto it = sources_.find(name);
+      if (it != sources_.end()) Silence(it->second, why);
+    }
+    trace::Line(trace::Channel::card, "pulse source=" + Quoted(name) + " error=" + Quoted(why) + " (silent; retrying)");
+    ArmRetry();
+  }
+
+  void CloseStream(const std::string& name) {
+    auto it = streams_.find(name);
+    if (it == streams_.end()) return;
+    Release(*it->second);
+    streams_.erase(it);
+  }
+
+  void Release(Stream& stream) {
+    pa_->streamSetStateCallback(stream.stream, nullptr, nullptr);
+    pa_->streamSetReadCallback(stream.stream, nullptr, nullptr);
+    if (pa_->streamGetState(stream.stream) == PA_STREAM_READY || pa_->streamGetState(stream.stream) == PA_STREAM_CREATING)
+      pa_->streamDisconnect(stream.stream);
+    pa_->streamUnref(stream.stream);
+  }
+
+  static void Silence(Source& source, const std::string& why) {
+    source.peaks.clear();
+    source.channels = 0;
+    source.why = why;
+  }
+
+  static void OnPeaks(pa_stream* s, size_t, void* data) {
+    auto* stream = static_cast<Stream*>(data);
+    Recorder* r = stream->recorder;
+    const int channels = r->pa_->streamGetSampleSpec(s)->channels;
+    const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
+    for (;;) {
+      const void* bytes = nullptr;
+      std::size_t size = 0;
+      if (r->pa_->streamPeek(s, &bytes, &size) < 0 || size == 0) return;
+      if (bytes) r->Store(stream->name, static_cast<const float*>(bytes), size / frameBytes, channels);
+      r->pa_->streamDrop(s);  // a hole (no bytes) is dropped as well
+    }
+  }
+
+  // Peaks that arrive together are spread back over the time they cover.
+  void Store(const std::string& name, const float* values, std::size_t frames, int channels) {
+    if (frames == 0) return;
+    const std::int64_t now = MonotonicMs();
+    const int used = std::min(channels, kMaxChannels);
+    std::lock_guard lock(mutex_);
+    auto it = sources_.find(name);
+    if (it == sources_.end()) return;
+    Source& source = it->second;
+    for (std::size_t f = 0; f < frames; ++f) {
+      Peaks p{now - static_cast<std::int64_t>(frames - 1 - f) * 1000 / kPulsePeaksPerSecond, {}};
+      for (int c = 0; c < used; ++c) {
+        const float v = std::fabs(values[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]);
+        p.level[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(std::lround(std::min(v, 1.0f) * 32767.0f));
+      }
+      if (!source.peaks.empty() && source.peaks.back().ms > p.ms) p.ms = source.peaks.back().ms;
+      source.peaks.push_back(p);
+      if (source.peaks.size() > kHistory) source.peaks.pop_front();
+    }
+    source.received += frames;
+  }
+
+  std::mutex mutex_;  // sources_, demand_, connected_
+  std::map<std::string, Source> sources_;
+  std::map<MeterKey, std::set<std::string>> demand_;
+  bool connected_ = false;
+
+  std::mutex startMutex_;  // starting the loop
+  std::string loadError_;
+  const PulseLibrary* pa_ = nullptr;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_mainloop_api* api_ = nullptr;
+  int bell_ = -1;
+
+  // The loop thread's alone.
+  pa_context* context_ = nullptr;
+  pa_time_event* retry_ = nullptr;
+  bool lost_ = false;  // a connection broke, and none has been made since
+  std::map<std::string, std::unique_ptr<Stream>> streams_;
+};
+
+}  // namespace
+
+PulseDemand::PulseDemand(MeterKey key) : key_(key), outer_(activeDemand) {
+  activeDemand = this;
+}
+
+PulseDemand::~PulseDemand() {
+  activeDemand = outer_;
+  Recorder::Instance().SetDemand(key_, std::move(sources_));
+}
+
+void ReleasePulseDemand(MeterKey key) {
+  Recorder::Instance().SetDemand(key, {});
+}
+
+Stereo PulseSignalLevel(const SignalSpec& signal, std::int64_t ms) {
+  return Recorder::Instance().Level(signal, ms);
+}
+
+std::pair<int, int> PulseChannelPair(const SignalSpec& signal, int sourceChannels, std::string* missing) {
+  int left = signal.pulseChannels[0], right = signal.pulseChannels[1];
+  if (left == 0 || right == 0) {
+    // Unchosen: a mono source is heard on both sides, any other by its first two channels.
+    return sourceChannels == 1 ? std::pair{0, 0} : std::pair{0, 1};
+  }
+  if (std::max(left, right) > sourceChannels) {
+    *missing = "the source has " + std::to_string(sourceChannels) +
+               (sourceChannels == 1 ? " channel" : " channels") + ", not " + std::to_string(std::max(left, right));
+  }
+  return {left - 1, right - 1};
+}
+
+std::string PulseSourceName(const SignalSpec& signal) {
+  std::string name(signal.pulseSource, strnlen(signal.pulseSource, sizeof signal.pulseSource));
+  return name.empty() ? kDefaultMonitor : name;
+}
+
+std::optional<PulseSourceState> PulseSourceStateOf(const std::string& source) {
+  return Recorder::Instance().StateOf(source);
+}
+
+bool PulseConnected() {
+  return Recorder::Instance().Connected();
+}
+
+}  // namespace nuvrel::card

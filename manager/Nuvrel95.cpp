@@ -7,6 +7,7 @@
 
 #include "card/installation.h"
 #include "card/module.h"
+#include "manager/iowindows/iowindows.h"
 #include "manager/shell/startup.h"
 #include "user/session.h"
 #include "vcl/application.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
 #endif
+  nuvrel::manager::RegisterIoWindows();
   int status = 0;
   try {
     status = nuvrel::manager::RunManager(std::move(states));

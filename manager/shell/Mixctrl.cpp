@@ -1,6 +1,11 @@
 #include "manager/shell/Mixctrl.h"
 
+#include <exception>
+
 #include "manager/driver/discovery.h"
+#include "manager/driver/transport.h"
+#include "manager/formutil/formstate.h"
+#include "manager/formutil/windowmenu.h"
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
@@ -16,6 +21,10 @@ using namespace vcl;
 namespace {
 constexpr int kWidth = 167;
 constexpr int kHeight = 195;
+
+void ActiveChanged(TObject* sender) {
+  if (MixControlWnd != nullptr) MixControlWnd->FormActiveChanged(sender);
+}
 }  // namespace
 
 TMixControlWnd::TMixControlWnd(TComponent* owner) : TForm(owner) {
@@ -31,15 +40,27 @@ TMixControlWnd::TMixControlWnd(TComponent* owner) : TForm(owner) {
   Field("chkSettings", chkSettings);
   Field("chkStayOnTop", chkStayOnTop);
   Handler("FormCreate", &TMixControlWnd::FormCreate);
+  Handler("FormShow", &TMixControlWnd::FormShow);
+  Handler("FormClose", &TMixControlWnd::FormClose);
+  Handler("chkWindowClick", &TMixControlWnd::chkWindowClick);
+  Handler("chkSettingsClick", &TMixControlWnd::chkSettingsClick);
+  Handler("chkStayOnTopClick", &TMixControlWnd::chkStayOnTopClick);
   SetMessageHandler(WM_TRAYNOTIFY, &TMixControlWnd::WMTrayNotify);
   SetMessageHandler(WM_FORMCLOSED, &TMixControlWnd::WMFormClosed);
   SetMessageHandler(WM_GETMINMAXINFO, &TMixControlWnd::WMGetMinMaxInfo);
   LoadForm("TMixControlWnd");
 }
 
-std::array<TCheckBox*, 7> TMixControlWnd::WindowBoxes() const {
+std::array<TCheckBox*, wkCount> TMixControlWnd::WindowBoxes() const {
   return {chkAnalogInputs, chkDigitalInputs, chkAdatInputs,    chkAnalogOutputs,
           chkDigitalOutputs, chkAdatOutputs, chkSettings};
+}
+
+WindowKind TMixControlWnd::KindOf(const TObject* box) const {
+  auto boxes = WindowBoxes();
+  for (int i = 0; i < wkCount; ++i)
+    if (boxes[i] == box) return static_cast<WindowKind>(i);
+  return wkCount;
 }
 
 void TMixControlWnd::FormCreate(TObject*) {
@@ -58,6 +79,103 @@ void TMixControlWnd::FormCreate(TObject*) {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* control = dynamic_cast<TControl*>(Components(i))) control->SetEnabled(false);
   }
+  Application->OnActivate = ActiveChanged;
+  Application->OnDeactivate = ActiveChanged;
+}
+
+void TMixControlWnd::FormShow(TObject*) {
+  // Restoring a ticked box runs its click handler: the windows that were
+  // open when this window was last closed open again.
+  if (CardTable.DriverPresent) formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true);
+}
+
+void TMixControlWnd::FormClose(TObject*, TCloseAction&) {
+  if (!CardTable.DriverPresent) return;
+  // A state file that cannot be written must not keep the windows open: they
+  // are closed first, then the error is shown.
+  std::exception_ptr saveError;
+  try {
+    formutil::SaveFormState(this, formutil::kStateFileName, "", -1, true);
+  } catch (...) {
+    saveError = std::current_exception();
+  }
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* box = dynamic_cast<TCheckBox*>(Components(i))) box->SetChecked(false);
+  if (saveError) Application->HandleException(this, saveError);
+}
+
+void TMixControlWnd::chkWindowClick(TObject* Sender) {
+  WindowKind kind = KindOf(Sender);
+  if (kind >= wkSettings) return;
+  if (!Box(kind)->Checked())
+    formutil::CloseAndFreeForm(windows[kind]);
+  else if (windows[kind] == nullptr)
+    OpenWindow(kind);
+  Application->ProcessMessages();
+}
+
+void TMixControlWnd::OpenWindow(WindowKind kind) {
+  TCheckBox* box = Box(kind);
+  try {
+    // A card's digital and ADAT devices cannot be used at the same time.
+    if (kind == wkDigitalInputs || kind == wkDigitalOutputs) {
+      chkAdatInputs->SetChecked(false);
+      chkAdatOutputs->SetChecked(false);
+    } else if (kind == wkAdatInputs || kind == wkAdatOutputs) {
+      chkDigitalOutputs->SetChecked(false);
+      chkDigitalInputs->SetChecked(false);
+    }
+    const IoWindowFactory& factory = IoWindowFactoryFor(kind);
+    if (!factory) {
+      box->SetChecked(false);
+      return;
+    }
+    windows[kind] = factory(this);
+    auto* reporter = dynamic_cast<ReadyReporter*>(windows[kind]);
+    if (reporter == nullptr || reporter->Ready())
+      windows[kind]->Show();
+    else
+      box->SetChecked(false);  // destroys it
+  } catch (...) {
+    box->SetChecked(false);
+    Application->HandleException(this);  // silent for the silent abort
+  }
+}
+
+void TMixControlWnd::chkSettingsClick(TObject*) {
+  TForm*& dialog = windows[wkSettings];
+  if (!chkSettings->Checked()) {
+    formutil::CloseAndFreeForm(dialog);
+    return;
+  }
+  if (dialog != nullptr) return;
+  // A failed read opens nothing and says nothing; the box stays ticked.
+  if (!CallDriverConfig(kGetConfig, ConfigBlock.data(), ConfigBlock.size())) return;
+  const SettingsDialogFactory& factory = SettingsDialogFactoryFor();
+  if (!factory) {
+    chkSettings->SetChecked(false);
+    return;
+  }
+  try {
+    dialog = factory(this, ConfigBlock, 0, CardTable.CardCount);
+    dialog->Show();
+  } catch (...) {
+    chkSettings->SetChecked(false);
+    Application->HandleException(this);
+  }
+}
+
+void TMixControlWnd::ApplyStayOnTop() {
+  bool on = chkStayOnTop->Checked();
+  formutil::SetStayOnTop(this, on);
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TForm*>(Components(i))) formutil::SetStayOnTop(form, on);
+}
+
+void TMixControlWnd::chkStayOnTopClick(TObject*) { ApplyStayOnTop(); }
+
+void TMixControlWnd::FormActiveChanged(TObject*) {
+  if (chkStayOnTop != nullptr) ApplyStayOnTop();
 }
 
 void TMixControlWnd::WMTrayNotify(TMessage& message) {

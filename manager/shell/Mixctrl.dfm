@@ -12,7 +12,9 @@ object MixControlWnd: TMixControlWnd
   Font.Name = 'Arial'
   Font.Style = []
   Visible = False
+  OnClose = FormClose
   OnCreate = FormCreate
+  OnShow = FormShow
   object Panel1: TPanel
     Left = 0
     Top = 0
@@ -30,6 +32,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' Analog Inputs'
       TabOrder = 0
+      OnClick = chkWindowClick
       CaptionEnglish = ' Analog Inputs'
       CaptionGerman = ' Analog Inputs'
     end
@@ -41,6 +44,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' Digital Inputs'
       TabOrder = 1
+      OnClick = chkWindowClick
       CaptionEnglish = ' Digital Inputs'
       CaptionGerman = ' Digital Inputs'
     end
@@ -52,6 +56,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' ADAT Inputs'
       TabOrder = 2
+      OnClick = chkWindowClick
       CaptionEnglish = ' ADAT Inputs'
       CaptionGerman = ' ADAT Inputs'
     end
@@ -63,6 +68,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' Analog Outputs'
       TabOrder = 3
+      OnClick = chkWindowClick
       CaptionEnglish = ' Analog Outputs'
       CaptionGerman = ' Analog Outputs'
     end
@@ -74,6 +80,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' Digital Outputs'
       TabOrder = 4
+      OnClick = chkWindowClick
       CaptionEnglish = ' Digital Outputs'
       CaptionGerman = ' Digital Outputs'
     end
@@ -85,6 +92,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' ADAT Outputs'
       TabOrder = 5
+      OnClick = chkWindowClick
       CaptionEnglish = ' ADAT Outputs'
       CaptionGerman = ' ADAT Outputs'
     end
@@ -104,6 +112,7 @@ object MixControlWnd: TMixControlWnd
       Height = 17
       Caption = ' Immer im &Vordergrund'
       TabOrder = 0
+      OnClick = chkStayOnTopClick
       CaptionEnglish = ' Always On &Top'
       CaptionGerman = ' Immer im &Vordergrund'
     end
@@ -122,6 +131,7 @@ object MixControlWnd: TMixControlWnd
       Height = 14
       Caption = ' &Einstellungen'
       TabOrder = 0
+      OnClick = chkSettingsClick
       CaptionEnglish = ' &Settings'
       CaptionGerman = ' &Einstellungen'
     end

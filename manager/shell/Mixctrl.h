@@ -1,10 +1,13 @@
 // TMixControlWnd, the mixer control window: the small launcher that the tray
-// icon opens. Its creation runs the card discovery; it receives the tray
-// icon's notifications and the closing notices of the windows it opened.
+// icon opens. Its creation runs the card discovery; its check boxes open and
+// close the six I/O windows and the settings dialog, which it owns; it
+// receives the tray icon's notifications and the closing notices of the
+// windows it opened, and remembers which of them were open.
 #pragma once
 
 #include <array>
 
+#include "manager/shell/windowkinds.h"
 #include "vcl/checkbox.h"
 #include "vcl/form.h"
 #include "vcl/panel.h"
@@ -29,16 +32,38 @@ class TMixControlWnd : public vcl::TForm {
   vcl::TCheckBox* chkStayOnTop = nullptr;
 
   void FormCreate(vcl::TObject* Sender);
+  void FormShow(vcl::TObject* Sender);
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  // The six I/O window boxes share one handler; the box names its window.
+  void chkWindowClick(vcl::TObject* Sender);
+  void chkSettingsClick(vcl::TObject* Sender);
+  void chkStayOnTopClick(vcl::TObject* Sender);
+  // Activation changes of the application and of every I/O window: the
+  // top-most state survives them.
+  void FormActiveChanged(vcl::TObject* Sender);
 
   // The window each check box stands for (nullptr while it does not exist),
-  // in the order of the boxes; WM_FORMCLOSED unchecks the box whose window it names.
-  std::array<vcl::TForm*, 7> windows{};
+  // indexed by WindowKind; WM_FORMCLOSED unchecks the box whose window it names.
+  std::array<vcl::TForm*, wkCount> windows{};
+  template <typename T>
+  T* Window(WindowKind kind) const {
+    return dynamic_cast<T*>(windows[kind]);
+  }
+  vcl::TCheckBox* Box(WindowKind kind) const { return WindowBoxes()[kind]; }
+
+  // The driver configuration handed to the settings dialog, read anew with
+  // "getconfig" each time the dialog is opened; the dialog works on it by
+  // reference and never frees it.
+  ConfigBytes ConfigBlock{};
 
  private:
   void WMTrayNotify(vcl::TMessage& message);
   void WMFormClosed(vcl::TMessage& message);
   void WMGetMinMaxInfo(vcl::TMessage& message);
-  std::array<vcl::TCheckBox*, 7> WindowBoxes() const;
+  std::array<vcl::TCheckBox*, wkCount> WindowBoxes() const;
+  WindowKind KindOf(const vcl::TObject* box) const;
+  void OpenWindow(WindowKind kind);
+  void ApplyStayOnTop();
 };
 
 }  // namespace nuvrel::manager

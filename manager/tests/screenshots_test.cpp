@@ -8,6 +8,9 @@
 #include "manager/components/audioctl32.h"
 #include "manager/driver/discovery.h"
 #include "manager/driver/tests/fake_driver.h"
+#include "manager/iowindows/Adatinp.h"
+#include "manager/iowindows/Adatout.h"
+#include "manager/iowindows/iowindows.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
@@ -16,31 +19,78 @@
 #include "qt/session.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
+#include "vcl/interaction.h"
+#include "winmm/timer.h"
 
 using namespace nuvrel;
 using namespace nuvrel::manager;
 
-TEST(ManagerScreenshots, MixerControlWindowAndAboutBox) {
+namespace {
+
+class ManagerScreenshots : public ::testing::Test {
+ protected:
+  void Start(int cards) {
+    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
+    components::RegisterComponentClasses();
+    RegisterIoWindows();
+    vcl::Application->CreateForm(frmMain);
+    vcl::Application->CreateForm(MixControlWnd);
+    vcl::Application->CreateForm(AboutBox);
+    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  }
+  void TearDown() override {
+    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
+      if (f) f->Free();
+    AboutBox = nullptr;
+    MixControlWnd = nullptr;
+    frmMain = nullptr;
+  }
+  void Save(vcl::TForm* form, const std::string& name) {
+    vcl::Application->ProcessMessages();
+    std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
+    qt::SaveScreenshot(form, path);
+    EXPECT_GT(std::filesystem::file_size(path), 500u) << path;
+  }
+  // Levels of a moving signal, so that every meter shows something different.
+  static void Light(TIOWindow* w) {
+    int i = 0;
+    for (auto* m : w->Meters()) m->SetLevel(1000 + (i++ * 2477) % 32000);
+  }
+
   manager::testing::FakeMachine machine;
-  manager::testing::AddCard(0);
   user::testing::ScriptedMessageBoxes boxes;
-  components::RegisterComponentClasses();
-  vcl::Application->CreateForm(frmMain);
-  vcl::Application->CreateForm(MixControlWnd);
-  vcl::Application->CreateForm(AboutBox);
-  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  winmm::testing::TestClock clock;
+};
+
+}  // namespace
+
+TEST_F(ManagerScreenshots, MixerControlWindowAndAboutBox) {
+  Start(1);
   AboutBox->Show();
-  vcl::Application->ProcessMessages();
-  std::string dir = NUVREL_SCREENSHOT_DIR;
-  qt::SaveScreenshot(MixControlWnd, dir + "/manager-mixer-control.png");
-  qt::SaveScreenshot(AboutBox, dir + "/manager-about.png");
-  EXPECT_GT(std::filesystem::file_size(dir + "/manager-mixer-control.png"), 500u);
-  EXPECT_GT(std::filesystem::file_size(dir + "/manager-about.png"), 500u);
+  Save(MixControlWnd, "manager-mixer-control");
+  Save(AboutBox, "manager-about");
   EXPECT_TRUE(boxes.Boxes().empty());
-  AboutBox->Free();
-  MixControlWnd->Free();
-  frmMain->Free();
-  AboutBox = nullptr;
-  MixControlWnd = nullptr;
-  frmMain = nullptr;
+}
+
+TEST_F(ManagerScreenshots, AdatWindows) {
+  for (int cards : {1, 4}) {
+    Start(cards);
+    vcl::ui::Click(MixControlWnd->Box(wkAdatInputs));
+    auto* in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+    ASSERT_NE(in, nullptr);
+    vcl::ui::ResizeWindow(in, in->Kind().MaxWidth(cards), in->Height());
+    Light(in);
+    Save(in, "manager-adat-inputs-" + std::to_string(cards) + "-cards");
+    if (cards == 4) {
+      vcl::ui::Click(MixControlWnd->Box(wkAdatOutputs));
+      auto* out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+      ASSERT_NE(out, nullptr);
+      Light(out);
+      Save(out, "manager-adat-outputs-4-cards-scrollable");
+      vcl::ui::Click(out->chkPeakMeter);
+      Save(out, "manager-adat-outputs-meters-hidden");
+    }
+    TearDown();
+    manager::testing::FakeDriver() = {};
+  }
 }

@@ -61,7 +61,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Invalidate();
     if (auto* self = dynamic_cast<TWinControl*>(this)) self->RequestAlign(nullptr);
   }
-  if (parent_ && align_ != alNone) parent_->RequestAlign(this);
+  if (parent_ && align_ != alNone)
+    parent_->RequestAlign(this);
+  else if (parent_ && parent_->AlignsAroundContent())
+    parent_->RequestAlign(nullptr);
   if (resized && !Loading()) Resize();
 }
 

@@ -18,6 +18,10 @@ int TControlScrollBar::ContentExtent() const {
   for (int i = 0; i < control_->ControlCount(); ++i) {
     TControl* c = control_->Controls(i);
     if (!c->Visible()) continue;
+    // Children aligned across this direction take the extent from the others.
+    TAlign a = c->Align();
+    if (a == alClient || (kind_ == sbHorizontal ? (a == alTop || a == alBottom) : (a == alLeft || a == alRight)))
+      continue;
     int edge = kind_ == sbHorizontal ? c->Left() + c->Width() : c->Top() + c->Height();
     extent = std::max(extent, edge + position_);
   }
@@ -75,6 +79,17 @@ void TScrollingWinControl::ScrollBy(int dx, int dy) {
     c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
   }
   EnableAlign();
+}
+
+TRect TScrollingWinControl::AlignRect() const {
+  // Aligned children share the whole scrolled area: a panel aligned to the
+  // top spans the content as far as the unaligned children reach.
+  TRect r = ClientRect();
+  int width = std::max(r.Width(), horz_.Range());
+  int height = std::max(r.Height(), vert_.Range());
+  int left = r.Left - horz_.Position();
+  int top = r.Top - vert_.Position();
+  return {left, top, left + width, top + height};
 }
 
 void TScrollingWinControl::AlignControls(TControl* trigger) {

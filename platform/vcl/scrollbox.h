@@ -62,6 +62,9 @@ class TScrollingWinControl : public TWinControl {
   void SetAutoScroll(bool value) { auto_scroll_ = value; }
   // Moves every child by (dx, dy).
   void ScrollBy(int dx, int dy);
+  // The scrolled area: at least the client, as far as the content reaches.
+  TRect AlignRect() const override;
+  bool AlignsAroundContent() const override { return true; }
 
  protected:
   void AlignControls(TControl* trigger) override;

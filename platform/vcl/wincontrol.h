@@ -33,6 +33,9 @@ class TWinControl : public TControl {
   void EnableAlign();
   // The area the aligned children share, in the control's coordinates.
   virtual TRect AlignRect() const { return ClientRect(); }
+  // Whether the aligned children depend on where the unaligned ones are (a
+  // scroll box's area follows its content).
+  virtual bool AlignsAroundContent() const { return false; }
 
   // --- Window ------------------------------------------------------------
   // The window of the control, created on first need; its window procedure

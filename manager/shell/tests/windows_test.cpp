@@ -49,6 +49,8 @@ class ShellWindows : public ::testing::Test {
     components::RegisterComponentClasses();
     CardTable.Clear();
     ExitRequested = false;
+    // A closed main form ends the application's loop; the next test starts afresh.
+    Application->ResetTerminated();
   }
   void CreateWindows() {
     Application->CreateForm(frmMain);

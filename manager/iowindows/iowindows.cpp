@@ -1,0 +1,21 @@
+#include "manager/iowindows/iowindows.h"
+
+#include "manager/iowindows/Adatinp.h"
+#include "manager/iowindows/Adatout.h"
+#include "manager/shell/Mixctrl.h"
+
+namespace nuvrel::manager {
+
+namespace {
+template <typename T>
+IoWindowFactory Make() {
+  return [](TMixControlWnd* owner) -> vcl::TForm* { return new T(owner); };
+}
+}  // namespace
+
+void RegisterIoWindows() {
+  RegisterIoWindow(wkAdatInputs, Make<TfrmAdatInp>());
+  RegisterIoWindow(wkAdatOutputs, Make<TfrmAdatOut>());
+}
+
+}  // namespace nuvrel::manager

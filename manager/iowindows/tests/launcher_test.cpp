@@ -1,0 +1,287 @@
+// The mixer control window as a launcher, driven headlessly on the fake wave
+// driver: which windows its boxes open and close and in which order, what it
+// does with windows that fail, the settings box's read, stay on top, and what
+// it remembers in the state file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "manager/components/audioctl32.h"
+#include "manager/driver/discovery.h"
+#include "manager/driver/tests/fake_driver.h"
+#include "manager/iowindows/Adatinp.h"
+#include "manager/iowindows/Adatout.h"
+#include "manager/iowindows/iowindows.h"
+#include "manager/shell/Mixctrl.h"
+#include "manager/shell/about.h"
+#include "manager/shell/appmessages.h"
+#include "manager/shell/startup.h"
+#include "manager/shell/tbmainf.h"
+#include "user/msgbox.h"
+#include "user/window.h"
+#include "vcl/application.h"
+#include "vcl/exceptions.h"
+#include "vcl/interaction.h"
+#include "winbase/windir.h"
+#include "winmm/timer.h"
+
+using namespace nuvrel;
+using namespace nuvrel::manager;
+using nuvrel::vcl::Application;
+
+namespace {
+
+const char* const kNames[] = {"analog in", "digital in", "adat in", "analog out", "digital out", "adat out"};
+
+// A window kind for the launcher's rules: it logs its life and reports its
+// closing as every window of the launcher does.
+class LoggedWindow : public vcl::TForm, public ReadyReporter {
+ public:
+  LoggedWindow(TMixControlWnd* owner, std::string name, std::vector<std::string>& log, bool ready)
+      : TForm(owner), name_(std::move(name)), log_(log), ready_(ready) {
+    log_.push_back("open " + name_);
+    OnClose = [this](vcl::TObject*, vcl::TCloseAction&) {
+      PostMessageA(MixControlWnd->Handle(), WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(static_cast<TForm*>(this)));
+    };
+  }
+  ~LoggedWindow() override { log_.push_back("close " + name_); }
+  bool Ready() const override { return ready_; }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+  bool ready_;
+};
+
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    components::RegisterComponentClasses();
+    CardTable.Clear();
+    ExitRequested = false;
+    ClearWindowFactories();
+    manager::testing::AddCard(0);
+  }
+  void TearDown() override {
+    DestroyWindows();
+    ClearWindowFactories();
+  }
+  void DestroyWindows() {
+    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
+      if (f) f->Free();
+    AboutBox = nullptr;
+    MixControlWnd = nullptr;
+    frmMain = nullptr;
+  }
+  void CreateWindows() {
+    Application->CreateForm(frmMain);
+    Application->CreateForm(MixControlWnd);
+    Application->CreateForm(AboutBox);
+  }
+  void RegisterLogged(bool ready = true) {
+    for (int k = wkAnalogInputs; k < wkSettings; ++k)
+      RegisterIoWindow(static_cast<WindowKind>(k), [this, k, ready](TMixControlWnd* owner) {
+        return new LoggedWindow(owner, kNames[k], log, ready);
+      });
+  }
+  void ShowLauncher() {
+    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(MixControlWnd->Visible());
+  }
+  vcl::TCheckBox* Box(WindowKind kind) { return MixControlWnd->Box(kind); }
+  std::string StateFile() {
+    std::ifstream in(WindowsDirectory() + "/Nuvrelmix.ini");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  manager::testing::FakeMachine machine;
+  user::testing::ScriptedMessageBoxes boxes;
+  // The windows' meter timers fire only when a test moves the clock.
+  winmm::testing::TestClock clock;
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(Launcher, DigitalAndAdatWindowsExcludeEachOtherInTheirOrder) {
+  struct Case {
+    std::vector<WindowKind> open;
+    WindowKind tick;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{wkAdatInputs, wkAdatOutputs}, wkDigitalInputs, {"close adat in", "close adat out", "open digital in"}},
+      {{wkAdatInputs, wkAdatOutputs}, wkDigitalOutputs, {"close adat in", "close adat out", "open digital out"}},
+      {{wkDigitalInputs, wkDigitalOutputs}, wkAdatOutputs, {"close digital out", "close digital in", "open adat out"}},
+      {{wkDigitalInputs, wkDigitalOutputs}, wkAdatInputs, {"close digital out", "close digital in", "open adat in"}},
+      {{wkAdatInputs, wkDigitalOutputs}, wkAnalogInputs, {"open analog in"}},
+  };
+  for (const Case& c : cases) {
+    RegisterLogged();
+    CreateWindows();
+    ShowLauncher();
+    for (WindowKind k : c.open) Box(k)->SetChecked(true);
+    log.clear();
+    ASSERT_TRUE(vcl::ui::Click(Box(c.tick)));
+    EXPECT_EQ(log, c.expected) << kNames[c.tick];
+    EXPECT_TRUE(Box(c.tick)->Checked());
+    ASSERT_NE(MixControlWnd->windows[c.tick], nullptr);
+    EXPECT_TRUE(MixControlWnd->windows[c.tick]->Visible());
+    EXPECT_EQ(MixControlWnd->windows[c.tick]->Owner(), MixControlWnd);
+    DestroyWindows();
+  }
+}
+
+TEST_F(Launcher, ClosingAWindowUnticksItsBoxAndAStaleClosingNoticeChangesNothing) {
+  RegisterLogged();
+  CreateWindows();
+  ShowLauncher();
+  Box(wkAnalogInputs)->SetChecked(true);
+  Box(wkAnalogOutputs)->SetChecked(true);
+  vcl::TForm* input = MixControlWnd->windows[wkAnalogInputs];
+  ASSERT_TRUE(vcl::ui::CloseWindow(input));
+  Application->ProcessMessages();
+  EXPECT_FALSE(Box(wkAnalogInputs)->Checked());
+  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+  EXPECT_EQ(log.back(), "close analog in");
+
+  // The same notice again, for the window already destroyed: no box matches.
+  log.clear();
+  MixControlWnd->Perform(WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(input));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Box(wkAnalogOutputs)->Checked());
+}
+
+TEST_F(Launcher, AWindowThatIsNotReadyOrFailsIsUntickedAndOnlyRealErrorsAreShown) {
+  RegisterLogged(false);
+  CreateWindows();
+  ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAnalogInputs)));
+  EXPECT_EQ(log, (std::vector<std::string>{"open analog in", "close analog in"}));
+  EXPECT_FALSE(Box(wkAnalogInputs)->Checked());
+  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+
+  RegisterIoWindow(wkAnalogOutputs, [](TMixControlWnd*) -> vcl::TForm* { throw vcl::EAbort("abandoned"); });
+  RegisterIoWindow(wkDigitalOutputs,
+                   [](TMixControlWnd*) -> vcl::TForm* { throw vcl::EConvertError("'x' ist kein gültiger Wert"); });
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAnalogOutputs)));
+  EXPECT_FALSE(Box(wkAnalogOutputs)->Checked());
+  EXPECT_TRUE(boxes.Boxes().empty()) << "the silent abort shows nothing";
+  ASSERT_TRUE(vcl::ui::Click(Box(wkDigitalOutputs)));
+  EXPECT_FALSE(Box(wkDigitalOutputs)->Checked());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "'x' ist kein gültiger Wert");
+
+  // A window kind nobody provides stays unticked, silently.
+  ClearWindowFactories();
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAnalogInputs)));
+  EXPECT_FALSE(Box(wkAnalogInputs)->Checked());
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(Launcher, TheSettingsBoxStaysTickedWithoutDialogWhenTheConfigurationCannotBeRead) {
+  // The fake machine has no configuration entry: "getconfig" fails.
+  int created = 0;
+  RegisterSettingsDialog([&](TMixControlWnd*, ConfigBytes&, int, int) -> vcl::TForm* {
+    ++created;
+    return nullptr;
+  });
+  CreateWindows();
+  ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkSettings));
+  EXPECT_TRUE(MixControlWnd->chkSettings->Checked());
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(MixControlWnd->windows[wkSettings], nullptr);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkSettings));
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+}
+
+TEST_F(Launcher, StayOnTopCoversTheLauncherAndEveryWindowItOwnsAcrossActivations) {
+  RegisterLogged();
+  CreateWindows();
+  ShowLauncher();
+  Box(wkAdatInputs)->SetChecked(true);
+  vcl::TForm* adat = MixControlWnd->windows[wkAdatInputs];
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
+  EXPECT_TRUE(MixControlWnd->TopMost());
+  EXPECT_TRUE(adat->TopMost());
+  // A window opened later joins the band at the next activation change.
+  Box(wkAnalogInputs)->SetChecked(true);
+  vcl::TForm* analog = MixControlWnd->windows[wkAnalogInputs];
+  EXPECT_FALSE(analog->TopMost());
+  Application->SetActive(true);
+  Application->SetActive(false);
+  EXPECT_TRUE(analog->TopMost());
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
+  EXPECT_FALSE(MixControlWnd->TopMost());
+  EXPECT_FALSE(adat->TopMost());
+  EXPECT_FALSE(analog->TopMost());
+}
+
+TEST_F(Launcher, ClosingAndReopeningFromTheTrayBringsBackTheSameWindowsAtTheirPlaces) {
+  RegisterIoWindows();
+  manager::testing::AddCard(1);
+  CreateWindows();
+  ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAdatInputs)));
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAdatOutputs)));
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
+  auto* in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+  auto* out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(vcl::ui::MoveWindow(in, 40, 50));
+  ASSERT_TRUE(vcl::ui::ResizeWindow(in, 500, 400));
+  ASSERT_TRUE(vcl::ui::MoveWindow(out, 300, 320));
+  ASSERT_TRUE(vcl::ui::MoveWindow(MixControlWnd, 700, 20));
+  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+  Application->ProcessMessages();
+  EXPECT_FALSE(MixControlWnd->Visible());
+  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
+  EXPECT_EQ(MixControlWnd->windows[wkAdatOutputs], nullptr);
+  EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked());
+  EXPECT_NE(StateFile().find("[Zentam]"), std::string::npos);
+
+  ShowLauncher();
+  in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+  out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(in->Visible());
+  EXPECT_EQ(std::make_tuple(in->Left(), in->Top(), in->Width(), in->Height()), std::make_tuple(40, 50, 500, 289))
+      << "the width is kept, the height is the window's own";
+  EXPECT_EQ(std::make_pair(out->Left(), out->Top()), std::make_pair(300, 320));
+  EXPECT_EQ(std::make_pair(MixControlWnd->Left(), MixControlWnd->Top()), std::make_pair(700, 20));
+  EXPECT_TRUE(MixControlWnd->chkStayOnTop->Checked());
+  EXPECT_TRUE(in->TopMost());
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked()) << "the settings never reopen by themselves";
+}
+
+TEST_F(Launcher, KeepsItsFixedSize) {
+  CreateWindows();
+  ShowLauncher();
+  vcl::ui::ResizeWindow(MixControlWnd, 400, 500);
+  EXPECT_EQ(std::make_pair(MixControlWnd->Width(), MixControlWnd->Height()), std::make_pair(167, 195));
+}
+
+TEST_F(Launcher, AStateFileThatCannotBeWrittenIsReportedAndTheWindowsStillClose) {
+  RegisterLogged();
+  CreateWindows();
+  ShowLauncher();
+  Box(wkAnalogInputs)->SetChecked(true);
+  // A folder where the file should be: nothing can be written there.
+  ASSERT_EQ(mkdir((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), 0700), 0);
+  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+  EXPECT_FALSE(MixControlWnd->Visible());
+  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+  EXPECT_EQ(log.back(), "close analog in");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("Nuvrelmix.ini"), std::string::npos) << boxes.Boxes()[0].text;
+}

@@ -16,6 +16,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "qt/session.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -31,20 +32,11 @@ class ManagerScreenshots : public ::testing::Test {
  protected:
   void Start(int cards) {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    components::RegisterComponentClasses();
     RegisterIoWindows();
-    vcl::Application->CreateForm(frmMain);
-    vcl::Application->CreateForm(MixControlWnd);
-    vcl::Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
-  void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-  }
+  void TearDown() override { program.Destroy(); }
   void Save(vcl::TForm* form, const std::string& name) {
     vcl::Application->ProcessMessages();
     std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
@@ -58,6 +50,7 @@ class ManagerScreenshots : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };

@@ -21,6 +21,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -45,21 +46,13 @@ class AdatOnCard : public ::testing::Test {
     winmm::UnloadDriversForTesting();
     Tool({"add-card"});
     Tool({"clock", "1000"});
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
     ClearWindowFactories();
     winmm::UnloadDriversForTesting();
     std::string cmd = "rm -rf '" + root_ + "'";
@@ -80,6 +73,7 @@ class AdatOnCard : public ::testing::Test {
   }
 
   std::string root_;
+  manager::testing::ProgramWindows program;
   winmm::testing::TestClock clock;
   user::testing::ScriptedMessageBoxes boxes;
 };

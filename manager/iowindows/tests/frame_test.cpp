@@ -25,6 +25,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -46,27 +47,20 @@ namespace {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
   }
   void TearDown() override {
     wow32::testing::ClearFailures();
     wow32::testing::FailNthAllocation(0);
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
+    CardTable.Clear();
     ClearWindowFactories();
   }
   void Start(int cards) {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c, 0x100 + c);
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
   template <typename T>
   T* Open(WindowKind kind) {
@@ -113,6 +107,7 @@ class Frame : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };

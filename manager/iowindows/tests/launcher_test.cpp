@@ -21,6 +21,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "user/window.h"
 #include "vcl/application.h"
@@ -60,28 +61,15 @@ class LoggedWindow : public vcl::TForm, public ReadyReporter {
 class Launcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
-    ExitRequested = false;
     ClearWindowFactories();
     manager::testing::AddCard(0);
   }
   void TearDown() override {
-    DestroyWindows();
+    program.Destroy();
     ClearWindowFactories();
   }
-  void DestroyWindows() {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-  }
-  void CreateWindows() {
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-  }
+  void DestroyWindows() { program.Destroy(); }
+  void CreateWindows() { program.Create(); }
   void RegisterLogged(bool ready = true) {
     for (int k = wkAnalogInputs; k < wkSettings; ++k)
       RegisterIoWindow(static_cast<WindowKind>(k), [this, k, ready](TMixControlWnd* owner) {
@@ -89,7 +77,7 @@ class Launcher : public ::testing::Test {
       });
   }
   void ShowLauncher() {
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.ShowLauncher();
     ASSERT_TRUE(MixControlWnd->Visible());
   }
   vcl::TCheckBox* Box(WindowKind kind) { return MixControlWnd->Box(kind); }
@@ -101,6 +89,7 @@ class Launcher : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   // The windows' meter timers fire only when a test moves the clock.
   winmm::testing::TestClock clock;

@@ -19,6 +19,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -169,25 +170,17 @@ std::ostream& operator<<(std::ostream& os, const Layout& l) {
 class Sections : public ::testing::Test {
  protected:
   void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindow(wkAnalogInputs, [](TMixControlWnd* owner) { return new TfrmSections(owner); });
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
     ClearWindowFactories();
   }
   TfrmSections* Open(int cards) {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
     vcl::ui::Click(MixControlWnd->Box(wkAnalogInputs));
     return MixControlWnd->Window<TfrmSections>(wkAnalogInputs);
   }
@@ -205,6 +198,7 @@ class Sections : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };

@@ -11,6 +11,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/cursor.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
@@ -45,26 +46,9 @@ class ChooseByText : public user::MenuPresenter {
 
 class ShellWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
-    ExitRequested = false;
-    // A closed main form ends the application's loop; the next test starts afresh.
-    Application->ResetTerminated();
-  }
-  void CreateWindows() {
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-  }
-  void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-  }
+  void CreateWindows() { program.Create(); }
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
 };
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "card/pulse_library.h"
@@ -134,43 +135,39 @@ class Recorder {
 
   // Starts the loop on first use and rings its bell; never waits for the loop.
   void Wake() {
-    std::lock_guard start(startMutex_);
-    if (!loop_ && !StartLoop()) {
-      std::lock_guard lock(mutex_);
-      for (auto& [name, source] : sources_) source.why = loadError_;
-      return;
-    }
+    std::call_once(startOnce_, [this] {
+      bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      if (bell_ < 0) return Fail(std::string("no eventfd for the sound server's loop: ") + std::strerror(errno));
+      // Loading the library and starting its thread take milliseconds: not on the thread that meters.
+      std::thread([this] { StartLoop(); }).detach();
+    });
     const std::uint64_t one = 1;
-    if (write(bell_, &one, sizeof one) < 0) {
+    if (bell_ >= 0 && write(bell_, &one, sizeof one) < 0) {
       // The counter is full only when the loop has not read it for 2^64 rings: it will.
     }
+    std::lock_guard lock(mutex_);
+    if (!failure_.empty())
+      for (auto& [name, source] : sources_) source.why = failure_;
   }
 
-  bool StartLoop() {
-    if (!loadError_.empty()) return false;
-    pa_ = LoadPulseLibrary(&loadError_);
-    if (!pa_) {
-      trace::Line(trace::Channel::card, "pulse error=" + Quoted(loadError_) + " (sound-server signals are silent)");
-      return false;
-    }
-    bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (bell_ < 0) {
-      loadError_ = std::string("no eventfd for the sound server's loop: ") + std::strerror(errno);
-      return false;
-    }
+  // The rings made before the loop runs wait in the eventfd's counter.
+  void StartLoop() {
+    std::string error;
+    pa_ = LoadPulseLibrary(&error);
+    if (!pa_) return Fail(error);
     loop_ = pa_->threadedNew();
-    if (!loop_) {
-      loadError_ = "the sound server's main loop cannot be created";
-      return false;
-    }
+    if (!loop_) return Fail("the sound server's main loop cannot be created");
     api_ = pa_->threadedApi(loop_);
     // Before the loop runs, nothing else touches it: no lock needed.
     api_->io_new(api_, bell_, PA_IO_EVENT_INPUT, &Recorder::OnBell, this);
-    if (pa_->threadedStart(loop_) < 0) {
-      loadError_ = "the sound server's main loop cannot be started";
-      return false;
-    }
-    return true;
+    if (pa_->threadedStart(loop_) < 0) Fail("the sound server's main loop cannot be started");
+  }
+
+  void Fail(const std::string& why) {
+    trace::Line(trace::Channel::card, "pulse error=" + Quoted(why) + " (sound-server signals are silent)");
+    std::lock_guard lock(mutex_);
+    failure_ = why;
+    for (auto& [name, source] : sources_) source.why = why;
   }
 
   // ---- the loop thread's side ----
@@ -434,13 +431,13 @@ class Recorder {
     source.received += frames;
   }
 
-  std::mutex mutex_;  // sources_, demand_, connected_
+  std::mutex mutex_;  // sources_, demand_, connected_, failure_
   std::map<std::string, Source> sources_;
   std::map<MeterKey, std::set<std::string>> demand_;
   bool connected_ = false;
+  std::string failure_;  // why no loop runs
 
-  std::mutex startMutex_;  // starting the loop
-  std::string loadError_;
+  std::once_flag startOnce_;
   const PulseLibrary* pa_ = nullptr;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_mainloop_api* api_ = nullptr;

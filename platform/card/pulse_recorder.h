@@ -6,10 +6,11 @@
 // recording starts with the first handle that meters such a device and stops
 // with the last: a process whose windows show no meters records nothing.
 //
-// Threads: libpulse runs in its own thread (a threaded main loop). The thread
-// that meters only reads the peaks received and, when what it meters changes,
+// Threads: libpulse runs in its own thread (a threaded main loop), loaded and
+// started on first use by a short-lived thread of its own. The thread that
+// meters only reads the peaks received and, when what it meters changes,
 // notes what it wants and wakes the loop through an eventfd; it never waits
-// for the sound server nor for the loop's lock.
+// for the sound server, the library or the loop's lock.
 #pragma once
 
 #include <compare>

@@ -1,119 +1,116 @@
-// The manager's LED meters showing the computer's real audio: a private
-// PulseAudio daemon plays a tone (and a quieter one into a second output),
-// the virtual card's analog output and input hear them, and the peaks travel
-// the manager's own road (control handles through the wave API, peak messages
-// into a 16-bit block) into the meters, rendered to
-// build/screenshots/sound-server-meters.png for a person to look at.
+// The manager's meters showing the computer's real audio: a private
+// PulseAudio daemon plays eight tones at falling levels on the eight channels
+// of one output, the virtual card's four ADAT input pairs hear that output's
+// monitor, and the ADAT input window meters them on its own road (control
+// handles, LevelPoll, peak messages), rendered to
+// build/screenshots/sound-server-adat-inputs.png for a person to look at.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/tests/pulse_server.h"
 #include "card/tool/commands.h"
-#include "manager/components/audioctl32.h"
-#include "manager/components/bench/meterload.h"
-#include "manager/driver/block16.h"
-#include "manager/driver/discovery.h"
-#include "manager/driver/messages.h"
+#include "manager/iowindows/Adatinp.h"
+#include "manager/iowindows/iowindows.h"
+#include "manager/shell/tests/program_windows.h"
 #include "qt/session.h"
+#include "user/msgbox.h"
 #include "vcl/application.h"
-#include "vcl/label.h"
+#include "vcl/interaction.h"
+#include "winmm/driver.h"
+#include "winmm/timer.h"
 
 using namespace nuvrel;
 using namespace nuvrel::manager;
 
 namespace {
 
-struct Device {
-  bool isOutput;
-  const char* caption;
-  ControlHandle handle = 0;
-  components::TLevelMeter* left = nullptr;
-  components::TLevelMeter* right = nullptr;
-};
+// Sink volumes of the eight channels, 100 % down to 30 %: the tone's 0.5 of
+// full scale times the cube of the volume.
+constexpr int kVolumePercent[8] = {100, 90, 80, 70, 60, 50, 40, 30};
 
-// Reads the device's peaks as the I/O windows do; the pair read.
-std::pair<int, int> ReadPeaks(const Device& d, Block16& block) {
-  SendDriverMessage(d.isOutput, d.handle, d.isOutput ? WODM_GETPEAK : WIDM_GETPEAK, block.Address());
-  return {static_cast<std::int32_t>(block.Read32(0)), static_cast<std::int32_t>(block.Read32(4))};
+std::vector<std::string> EightTones() {
+  std::vector<std::string> script = {
+      "load-module module-null-sink sink_name=adat channels=8 "
+      "channel_map=aux0,aux1,aux2,aux3,aux4,aux5,aux6,aux7"};
+  for (int c = 0; c < 8; ++c) {
+    const std::string ch = "ch" + std::to_string(c + 1);
+    script.push_back("load-module module-remap-sink sink_name=" + ch + " master=adat channels=1 master_channel_map=aux" +
+                     std::to_string(c) + " channel_map=mono remix=no");
+    script.push_back("load-module module-sine sink=" + ch + " frequency=" + std::to_string(440 + 110 * c));
+    script.push_back("set-sink-volume " + ch + " " + std::to_string(65536 * kVolumePercent[c] / 100));
+  }
+  return script;
+}
+
+int Expected(int channel) {
+  const double v = kVolumePercent[channel] / 100.0;
+  return static_cast<int>(std::lround(0.5 * v * v * v * 32767));
 }
 
 }  // namespace
 
-TEST(SoundServerMeters, ShowATonePlayedThroughTheSoundServer) {
-  // "desktop" plays a tone of half full scale; "microphone" the same at a sink volume of 50 % (an eighth).
-  cardtest::PulseServer server({"load-module module-null-sink sink_name=desktop",
-                                "load-module module-sine sink=desktop frequency=440",
-                                "load-module module-null-sink sink_name=microphone",
-                                "load-module module-sine sink=microphone frequency=1000",
-                                "set-sink-volume microphone 32768"});
+TEST(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
+  cardtest::PulseServer server(EightTones());
   card::RegisterDriverModule();
   card::Install();
-  for (auto args : std::vector<std::vector<std::string>>{{"signal", "1", "out", "analog", "pulse", "desktop.monitor"},
-                                                          {"signal", "1", "in", "analog", "pulse", "microphone.monitor"}}) {
-    auto r = card::tool::RunCommand(args);
+  winmm::UnloadDriversForTesting();
+  for (int pair = 0; pair < 4; ++pair) {
+    const std::string channels = std::to_string(2 * pair + 1) + "," + std::to_string(2 * pair + 2);
+    auto r = card::tool::RunCommand(
+        {"signal", "1", "in", "adat" + std::to_string(2 * pair + 1) + "-" + std::to_string(2 * pair + 2), "pulse",
+         "adat.monitor", "--channels", channels});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.out.find("hears"), std::string::npos) << r.out;
   }
-  DiscoverCards();
-  ASSERT_EQ(CardTable.CardCount, 1);
+  user::testing::ScriptedMessageBoxes boxes;
+  winmm::testing::TestClock clock;  // the window's timers; the card's clock runs, as the sound server does
+  manager::testing::ProgramWindows program;
+  ClearWindowFactories();
+  RegisterIoWindows();
+  program.Create();
+  program.ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
+  auto* w = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Meters().size(), 8u);
 
-  components::RegisterComponentClasses();
-  auto* form = new vcl::TForm(vcl::Application);
-  form->SetCaption("Zentam - sound server");
-  form->SetClientWidth(150);
-  form->SetClientHeight(215);
-  // Shown before the meters arrive: meters added to a form before it is first
-  // shown are not painted by the presentation yet.
-  form->Show();
-  qt::ProcessPendingEvents();
-  Device devices[] = {{true, "Analog Out"}, {false, "Analog In"}};
-  for (int i = 0; i < 2; ++i) {
-    Device& d = devices[i];
-    OpenControlHandle(d.isOutput, nullptr, DeviceSlot(0, kKindAnalog), d.handle);
-    SendDriverMessage(d.isOutput, d.handle, d.isOutput ? WODM_STARTPEAK : WIDM_STARTPEAK, 0);
-    auto* label = new vcl::TLabel(form);
-    label->SetCaption(d.caption);
-    label->SetBounds(10 + i * 72, 8, 64, 14);
-    label->SetParent(form);
-    d.left = components::bench::NewWindowMeter(form, 14 + i * 72, 30);
-    d.right = components::bench::NewWindowMeter(form, 36 + i * 72, 30);
-  }
-  qt::ProcessPendingEvents();
-
-  // Bounded poll until both devices carry their tones: the meters show what was read last.
-  Block16 block(8, Block16::Kind::windowLifetime);
+  // Poll as the window does until every meter carries its tone (bounded).
+  auto near = [](int level, int expected) { return std::abs(level - expected) <= expected / 50 + 1; };
+  auto arrived = [&] {
+    for (int c = 0; c < 8; ++c)
+      if (!near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c))) return false;
+    return true;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::pair<int, int> out, in;
-  for (;;) {
-    out = ReadPeaks(devices[0], block);
-    in = ReadPeaks(devices[1], block);
-    if ((out.first > 16000 && in.first > 2000) || std::chrono::steady_clock::now() > deadline) break;
+  do {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_NEAR(out.first, 16384, 330);
-  EXPECT_NEAR(out.second, 16384, 330);
-  EXPECT_NEAR(in.first, 2048, 42);
-  EXPECT_NEAR(in.second, 2048, 42);
-  devices[0].left->SetLevel(out.first);
-  devices[0].right->SetLevel(out.second);
-  devices[1].left->SetLevel(in.first);
-  devices[1].right->SetLevel(in.second);
-  qt::ProcessPendingEvents();
-  // The louder tone lights more segments.
-  EXPECT_GT(devices[0].left->PeakIndex(), devices[1].left->PeakIndex());
+    clock.Advance(std::chrono::milliseconds(100));
+    vcl::Application->ProcessMessages();
+  } while (!arrived() && std::chrono::steady_clock::now() < deadline);
+  for (int c = 0; c < 8; ++c)
+    EXPECT_TRUE(near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c)))
+        << "channel " << c + 1 << ": " << w->Meters()[static_cast<std::size_t>(c)]->Level() << " instead of "
+        << Expected(c);
+  for (int c = 1; c < 8; ++c)
+    EXPECT_LE(w->Meters()[static_cast<std::size_t>(c)]->PeakIndex(),
+              w->Meters()[static_cast<std::size_t>(c - 1)]->PeakIndex())
+        << "a quieter channel lights no more segments";
 
-  const std::string file = std::string(NUVREL_SCREENSHOT_DIR) + "/sound-server-meters.png";
-  qt::SaveScreenshot(form, file);
+  const std::string file = std::string(NUVREL_SCREENSHOT_DIR) + "/sound-server-adat-inputs.png";
+  qt::SaveScreenshot(w, file);
   EXPECT_GT(std::filesystem::file_size(file), 500u);
-
-  for (Device& d : devices) {
-    SendDriverMessage(d.isOutput, d.handle, d.isOutput ? WODM_STOPPEAK : WIDM_STOPPEAK, 0);
-    CloseControlHandles(d.isOutput, 1, std::span<ControlHandle>(&d.handle, 1));
-  }
-  form->Free();
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  program.Destroy();
+  ClearWindowFactories();
+  winmm::UnloadDriversForTesting();
 }

@@ -23,6 +23,7 @@
 
 #include "card/installation.h"
 #include "card/module.h"
+#include "manager/bench/timing.h"
 #include "manager/driver/transport.h"
 #include "wow32/wow32.h"
 
@@ -30,13 +31,10 @@ extern char** environ;
 
 namespace {
 
-std::string BinDir() {
-  if (const char* bin = std::getenv("NUVREL_BIN")) return bin;
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string self(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return self.substr(0, self.rfind('/')) + "/../bin";
-}
+using nuvrel::bench::BinDir;
+using nuvrel::bench::Clock;
+using nuvrel::bench::Median;
+using nuvrel::bench::Ms;
 
 struct Machine {
   Machine() {
@@ -74,17 +72,6 @@ bool WaitForLine(int fd, const char* what) {
     text.append(chunk, static_cast<std::size_t>(n));
   }
   return true;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // Starts the manager and waits for its tray icon; ends it again.

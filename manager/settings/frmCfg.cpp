@@ -65,6 +65,36 @@ int TagOf(TObject* sender) {
 // Sets a flag in its stored form.
 void SetFlag(std::int32_t& field, bool on) { field = Flag(on); }
 
+// Start/stop of the playback or the recording side of a device group: on the
+// sync bus or not; both sides are on it when the other side is too.
+void SetSyncBus(DeviceGroupConfig& group, bool playback, bool syncBus) {
+  (playback ? group.OutSyncBus : group.InpSyncBus) = Flag(syncBus);
+  group.BothSyncBus = syncBus ? (playback ? group.InpSyncBus : group.OutSyncBus) : kOff;
+}
+
+// The ADAT group also starts and stops its four devices together or not.
+void SetAdatStartStop(DeviceGroupConfig& group, bool playback, bool allSynchron, bool syncBus) {
+  SetSyncBus(group, playback, syncBus);
+  (playback ? group.OutAllSynchron : group.InpAllSynchron) = Flag(allSynchron);
+}
+
+void EnableClocks(TControl* clock1, TControl* clock2, bool on) {
+  clock1->SetEnabled(on);
+  clock2->SetEnabled(on);
+}
+
+// Sets a flag for its own lifetime, also when an exception leaves early.
+class FlagSet {
+ public:
+  explicit FlagSet(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagSet() { flag_ = false; }
+  FlagSet(const FlagSet&) = delete;
+  FlagSet& operator=(const FlagSet&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 TdlgCfg::TdlgCfg(TComponent* owner, ConfigBlock& block, int card, int cardCount)
@@ -434,111 +464,84 @@ void TdlgCfg::btnAdatOutClockClick(TObject* Sender) {
 
 void TdlgCfg::chkAnaOut_AutonomClick(TObject*) {
   Changed();
-  work_.Ana.OutSyncBus = kOff;
-  work_.Ana.BothSyncBus = kOff;
-  btnAnaOutClock1->SetEnabled(true);
-  btnAnaOutClock2->SetEnabled(true);
+  SetSyncBus(work_.Ana, true, false);
+  EnableClocks(btnAnaOutClock1, btnAnaOutClock2, true);
 }
 
 void TdlgCfg::chkAnaOut_SyncBusClick(TObject*) {
   Changed();
-  work_.Ana.OutSyncBus = kOn;
-  work_.Ana.BothSyncBus = work_.Ana.InpSyncBus;
+  SetSyncBus(work_.Ana, true, true);
   btnAnaOutSyncBus->SetChecked(true);
-  btnAnaOutClock1->SetEnabled(false);
-  btnAnaOutClock2->SetEnabled(false);
+  EnableClocks(btnAnaOutClock1, btnAnaOutClock2, false);
 }
 
 // The analog recording's start/stop is the same choice as the digital
 // recording's, on the analog group's fields.
 void TdlgCfg::chkAnaInp_AutonomClick(TObject*) {
   Changed();
-  work_.Ana.InpSyncBus = kOff;
-  work_.Ana.BothSyncBus = kOff;
+  SetSyncBus(work_.Ana, false, false);
 }
 
 void TdlgCfg::chkAnaInp_SyncBusClick(TObject*) {
   Changed();
-  work_.Ana.InpSyncBus = kOn;
-  work_.Ana.BothSyncBus = work_.Ana.OutSyncBus;
+  SetSyncBus(work_.Ana, false, true);
 }
 
 void TdlgCfg::chkDigOut_AutonomClick(TObject*) {
   Changed();
-  work_.Dig.OutSyncBus = kOff;
-  work_.Dig.BothSyncBus = kOff;
-  btnDigOutClock1->SetEnabled(true);
-  btnDigOutClock2->SetEnabled(true);
+  SetSyncBus(work_.Dig, true, false);
+  EnableClocks(btnDigOutClock1, btnDigOutClock2, true);
 }
 
 void TdlgCfg::chkDigOut_SyncBusClick(TObject*) {
   Changed();
-  work_.Dig.OutSyncBus = kOn;
-  work_.Dig.BothSyncBus = work_.Dig.InpSyncBus;
+  SetSyncBus(work_.Dig, true, true);
   btnDigOutSyncBus->SetChecked(true);
-  btnDigOutClock1->SetEnabled(false);
-  btnDigOutClock2->SetEnabled(false);
+  EnableClocks(btnDigOutClock1, btnDigOutClock2, false);
 }
 
 void TdlgCfg::chkDigInp_AutonomClick(TObject*) {
   Changed();
-  work_.Dig.InpSyncBus = kOff;
-  work_.Dig.BothSyncBus = kOff;
+  SetSyncBus(work_.Dig, false, false);
 }
 
 void TdlgCfg::chkDigInp_SyncBusClick(TObject*) {
   Changed();
-  work_.Dig.InpSyncBus = kOn;
-  work_.Dig.BothSyncBus = work_.Dig.OutSyncBus;
+  SetSyncBus(work_.Dig, false, true);
 }
 
 void TdlgCfg::chkAdatOut_AllAutonomClick(TObject*) {
   Changed();
-  work_.Adat.OutSyncBus = kOff;
-  work_.Adat.OutAllSynchron = kOff;
-  work_.Adat.BothSyncBus = kOff;
-  btnAdatOutClock1->SetEnabled(true);
-  btnAdatOutClock2->SetEnabled(true);
+  SetAdatStartStop(work_.Adat, true, false, false);
+  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, true);
 }
 
 void TdlgCfg::chkAdatOut_AllSynchronClick(TObject*) {
   Changed();
-  work_.Adat.OutSyncBus = kOff;
-  work_.Adat.OutAllSynchron = kOn;
-  work_.Adat.BothSyncBus = kOff;
-  btnAdatOutClock1->SetEnabled(true);
-  btnAdatOutClock2->SetEnabled(true);
+  SetAdatStartStop(work_.Adat, true, true, false);
+  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, true);
 }
 
 void TdlgCfg::chkAdatOut_SyncBusClick(TObject*) {
   Changed();
-  work_.Adat.OutSyncBus = kOn;
-  work_.Adat.OutAllSynchron = kOn;
-  work_.Adat.BothSyncBus = work_.Adat.InpSyncBus;
+  SetAdatStartStop(work_.Adat, true, true, true);
   btnAdatOutSyncBus->SetChecked(true);
-  btnAdatOutClock1->SetEnabled(false);
-  btnAdatOutClock2->SetEnabled(false);
+  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, false);
 }
 
 void TdlgCfg::chkAdatInp_AllAutonomClick(TObject*) {
   Changed();
-  work_.Adat.InpSyncBus = kOff;
-  work_.Adat.InpAllSynchron = kOff;
-  work_.Adat.BothSyncBus = kOff;
+  SetAdatStartStop(work_.Adat, false, false, false);
 }
 
 void TdlgCfg::chkAdatInp_AllSynchronClick(TObject*) {
   Changed();
-  work_.Adat.InpSyncBus = kOff;
-  work_.Adat.InpAllSynchron = kOn;
-  work_.Adat.BothSyncBus = kOff;
+  SetAdatStartStop(work_.Adat, false, true, false);
 }
 
 void TdlgCfg::chkAdatInp_SyncBusClick(TObject*) {
   Changed();
-  work_.Adat.InpSyncBus = kOn;
-  work_.Adat.InpAllSynchron = kOn;
-  work_.Adat.BothSyncBus = work_.Adat.OutSyncBus;
+  SetAdatStartStop(work_.Adat, false, true, true);
 }
 
 void TdlgCfg::SetLatencyControlsEnabled(bool on) {
@@ -650,11 +653,7 @@ void TdlgCfg::ValidateRate(TEdit* edit) {
   MessageBeep(1);
   invalid_rate_ = true;
   edit->SetColor(clRed);
-  validating_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{validating_};
+  FlagSet validating(validating_);
   // The field is on the first page; show it where the user can correct it.
   if (PageControl1->ActivePage() != tabClockSrc) PageControl1->SetActivePage(tabClockSrc);
   SetActiveControl(edit);
@@ -663,11 +662,7 @@ void TdlgCfg::ValidateRate(TEdit* edit) {
 // --- GSIF ---------------------------------------------------------------------
 
 void TdlgCfg::MoveGuarded(TTrackBar* bar, int position) {
-  slider_guard_ = true;
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{slider_guard_};
+  FlagSet guard(slider_guard_);
   bar->SetPosition(position);
 }
 

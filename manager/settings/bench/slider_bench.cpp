@@ -8,16 +8,14 @@
 // its registry file, whose every write is flushed to the disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "card/installation.h"
 #include "card/module.h"
+#include "manager/bench/timing.h"
 #include "manager/components/audioctl32.h"
 #include "manager/driver/transport.h"
 #include "manager/settings/frmCfg.h"
@@ -26,22 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string BinDir() {
-  if (const char* bin = std::getenv("NUVREL_BIN")) return bin;
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string self(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return self.substr(0, self.rfind('/')) + "/../bin";
-}
-
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using nuvrel::bench::BinDir;
+using nuvrel::bench::Clock;
+using nuvrel::bench::Median;
+using nuvrel::bench::Ms;
 
 void GsifSliderStep(benchmark::State& state) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "nuvrel-bench-XXXXXX").string();

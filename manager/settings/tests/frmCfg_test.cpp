@@ -4,7 +4,6 @@
 // Every hand-over runs the real rundll program against the card's entry.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "card/installation.h"
+#include "card/tests/machine.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "manager/components/audioctl32.h"
@@ -67,10 +67,6 @@ TdlgCfg* ChildDialog(vcl::TComponent* owner) {
 class SettingsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-settings-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     // This process's hand-overs are caught line by line; the configuration
     // tasks' own lines are dropped (a task may still write its line after it
     // has set its done flag).
@@ -99,7 +95,6 @@ class SettingsDialog : public ::testing::Test {
     unsetenv("NUVREL_DEBUG_FILE");
     trace::Reconfigure();
     manager::SetConfigWaitLimitForTesting(manager::kConfigWaitLimit);
-    std::filesystem::remove_all(root_);
   }
 
   TdlgCfg* Open(int card = 0, int cardCount = 1) {
@@ -152,7 +147,7 @@ class SettingsDialog : public ::testing::Test {
     return verbs;
   }
 
-  std::string root_;
+  cardtest::TempMachine machine_;
   std::vector<std::string> traced_;
   ConfigBlock block_{};
   vcl::TForm* launcher_ = nullptr;

@@ -8,6 +8,7 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/settings/settings.h"
 #include "manager/shell/startup.h"
 #include "user/session.h"
 #include "vcl/application.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   (void)argv;
 #endif
   nuvrel::manager::RegisterIoWindows();
+  nuvrel::settings::RegisterSettingsWindow();
   int status = 0;
   try {
     status = nuvrel::manager::RunManager(std::move(states));

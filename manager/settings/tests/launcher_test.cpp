@@ -11,15 +11,10 @@
 #include "card/module.h"
 #include "card/tests/machine.h"
 #include "card/tool/commands.h"
-#include "manager/components/audioctl32.h"
-#include "manager/driver/discovery.h"
 #include "manager/settings/frmCfg.h"
 #include "manager/settings/settings.h"
 #include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -40,21 +35,13 @@ class SettingsBox : public ::testing::Test {
     card::Install();
     winmm::UnloadDriversForTesting();
     Tool({"add-card"});
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     settings::RegisterSettingsWindow();
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program_.Create();
+    program_.ShowLauncher();
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program_.Destroy();
     ClearWindowFactories();
     winmm::UnloadDriversForTesting();
   }
@@ -71,6 +58,7 @@ class SettingsBox : public ::testing::Test {
   vcl::TCheckBox* SettingsCheck() const { return MixControlWnd->chkSettings; }
 
   cardtest::TempMachine machine_;
+  manager::testing::ProgramWindows program_;
   user::testing::ScriptedMessageBoxes boxes_;
 };
 

@@ -154,6 +154,9 @@ void ControlAdapter::Initialize() {
   ApplyOpaque();
   initialized_ = true;
   ApplyVisible();
+  // Children built before this control had a view (a container filled while it
+  // had no parent, then put into a form not yet shown) follow it into its host.
+  RehostChildren();
   if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
   RestackChildren();
 }

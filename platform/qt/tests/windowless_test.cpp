@@ -301,5 +301,28 @@ TEST_F(WindowlessTest, AHintOverAShapeIsTheShapes) {
   QToolTip::hideText();
 }
 
+TEST(WindowlessBuiltEarly, APanelFilledBeforeItHadAFormIsPaintedWhenTheFormFirstShows) {
+  // A panel built without a parent gets its views at once; put into a form
+  // that is shown only later, it and its shapes must still be painted there.
+  auto* form = new vcl::TForm(nullptr);
+  form->SetBounds(10, 10, 200, 120);
+  auto* panel = new vcl::TPanel(form);
+  panel->SetBounds(10, 10, 100, 60);
+  panel->SetBevelOuter(vcl::bvNone);
+  auto* shape = new vcl::TShape(form);
+  shape->SetBounds(20, 20, 30, 20);
+  shape->Brush()->SetColor(vcl::clRed);
+  shape->SetParent(panel);
+  panel->SetParent(form);
+  form->Show();
+  Flush();
+  ASSERT_NE(ControlAdapter::Of(shape), nullptr);
+  EXPECT_TRUE(ShownInForm(shape));
+  QImage image = WidgetOf(form)->grab().toImage();
+  EXPECT_EQ(QColor(image.pixel(PlaceInForm(shape).center())), QColor(255, 0, 0));
+  form->Free();
+  Flush();
+}
+
 }  // namespace
 }  // namespace nuvrel::qt::testing

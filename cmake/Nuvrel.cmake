@@ -5,9 +5,16 @@ if(NUVREL_WERROR)
   list(APPEND NUVREL_WARNINGS -Werror)
 endif()
 
-if(NUVREL_SANITIZE)
+if(NUVREL_SANITIZE OR NUVREL_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(NUVREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "NUVREL_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+  endif()
+  # Coverage feedback for the fuzzers in every library they reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # nuvrel_library(NAME SOURCES ... DEPS ...): a static library of project code whose

@@ -25,6 +25,9 @@ inline constexpr std::string_view kSoftwareKeyValue = "SoftwareKey";
 // A "SoftwareKey" value is only followed when it names a driver's key below
 // this one; any other key (a whole branch, another device) is left alone.
 inline constexpr std::string_view kDriverClassKey = "System\\CurrentControlSet\\Services\\Class";
+// The roots, as a failure to read their registry file names them.
+inline constexpr std::string_view kLocalMachine = "HKEY_LOCAL_MACHINE";
+inline constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
 // Registry, HKEY_CLASSES_ROOT.
 inline constexpr std::string_view kClsidKey = "CLSID\\{5E21A7D4-9C03-4b7a-8E16-2F0B93C4D158}";
 // Registry, HKEY_CURRENT_USER.

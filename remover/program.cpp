@@ -7,6 +7,7 @@
 #include "remover/glob.h"
 #include "remover/mainf.h"
 #include "remover/removal.h"
+#include "remover/remove_error.h"
 #include "user/msgbox.h"
 #include "user/session.h"
 #include "vcl/application.h"
@@ -20,6 +21,15 @@ int RunRemover() {
   if (Application->MessageBox(std::string(kConfirmText), std::string(kConfirmCaption),
                               MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2) != IDYES)
     return 0;
+
+  // A registry or system.ini that cannot be read stops the removal before
+  // the first change, with the error of the step that reads it.
+  try {
+    Removal::CheckReadable();
+  } catch (const ERemoveError& error) {
+    Application->MessageBox(error.Message(), std::string(kErrorCaption), MB_OK | MB_ICONERROR);
+    return 1;
+  }
 
   std::string systemDirectory = ReadSystemDirectory();
   // A driver that is loaded cannot be deleted: then nothing else is touched.

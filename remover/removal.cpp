@@ -75,7 +75,18 @@ std::string DriverSoftwareKey(std::string_view value) {
 }
 
 void Removal::DeleteKeyIfPresent(vcl::TRegistry& registry, const std::string& key) {
-  if (registry.KeyExists(key) && !registry.DeleteKey(key)) throw ERemoveError(kErrorRegistry, key);
+  if (registry.KeyExists(key)) {
+    if (!registry.DeleteKey(key)) throw ERemoveError(kErrorRegistry, key);
+  } else {
+    RequireReadable(registry, key);
+  }
+}
+
+void Removal::RequireReadable(const vcl::TRegistry& registry, const std::string& key) {
+  // Only a key that is not there is nothing to remove; a registry that
+  // cannot be read says nothing about what is in it.
+  LONG error = registry.LastError();
+  if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) throw ERemoveError(kErrorRegistry, key);
 }
 
 void Removal::RemoveRegistryEntries() {
@@ -100,7 +111,11 @@ void Removal::RemoveRegistryEntries() {
   std::vector<std::string> entries;
   if (registry.OpenKey(std::string(kMediaWaveKey), false)) {
     entries = registry.KeyNames();
+    LONG listed = registry.LastError();
     registry.CloseKey();
+    if (listed != ERROR_SUCCESS) throw ERemoveError(kErrorRegistry, std::string(kMediaWaveKey));
+  } else {
+    RequireReadable(registry, std::string(kMediaWaveKey));
   }
   for (const std::string& name : entries) {
     if (!ContainsNoCase(name, kWaveDriver)) continue;
@@ -108,7 +123,11 @@ void Removal::RemoveRegistryEntries() {
     std::string softwareKey;
     if (registry.OpenKey(path, false)) {
       softwareKey = registry.ReadString(std::string(kSoftwareKeyValue));
+      LONG read = registry.LastError();
       registry.CloseKey();
+      if (read != ERROR_SUCCESS && read != ERROR_FILE_NOT_FOUND) throw ERemoveError(kErrorRegistry, path);
+    } else {
+      RequireReadable(registry, path);
     }
     std::string driverKey = DriverSoftwareKey(softwareKey);
     if (!driverKey.empty() && registry.KeyExists(driverKey) && !registry.DeleteKey(driverKey))
@@ -123,8 +142,29 @@ void Removal::RemoveAutostartEntry() {
 
 void Removal::UpdateSystemIni() {
   vcl::TIniFile ini{std::string(kSystemIni)};
-  for (const std::string& section : ini.Sections())
+  for (const std::string& section : SystemIniSections())
     if (IsDriverSection(section)) ini.EraseSection(section);
+}
+
+std::vector<std::string> Removal::SystemIniSections() {
+  vcl::TIniFile ini{std::string(kSystemIni)};
+  SetLastError(ERROR_SUCCESS);
+  std::vector<std::string> sections = ini.Sections();
+  // A missing file holds no section; one that cannot be read is a failure.
+  DWORD error = GetLastError();
+  if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+    throw ERemoveError(kErrorSystemIni);
+  return sections;
+}
+
+void Removal::CheckReadable() {
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    HKEY key = nullptr;
+    LONG error = RegOpenKeyExA(root, "", 0, KEY_READ, &key);
+    if (error != ERROR_SUCCESS) throw ERemoveError(kErrorRegistry, root == HKEY_LOCAL_MACHINE ? kLocalMachine : kCurrentUser);
+    RegCloseKey(key);
+  }
+  SystemIniSections();
 }
 
 void Removal::UpdateControlIni() {
@@ -159,20 +199,22 @@ void Removal::DeleteSetupInformationFiles() {
 void Removal::DeleteMentioningFiles(std::string_view pattern) {
   constexpr DWORD kFiles = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL;
-  for (const files::FoundFile& found : files::FindFiles(directory_ + std::string(pattern), kFiles)) {
-    std::string path = directory_ + found.name;
+  // Every file found is read and deleted by its name in the folder searched,
+  // never by a path built from it; a link is refused rather than followed.
+  files::Folder folder(directory_);
+  if (folder.error() == ERROR_PATH_NOT_FOUND) return;
+  if (folder.error() != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
+  for (const files::FoundFile& found : folder.Find(pattern, kFiles)) {
+    // A name Windows could not have ("..\x.inf" made on Linux) names no
+    // setup information file of this machine.
+    if (!files::IsPlainFileName(found.name)) continue;
     bool mentions = false;
-    // A link is refused rather than read, so nothing outside the folder is
-    // looked at on its behalf.
-    DWORD error = files::ForEachLine(
-        path,
-        [&mentions](std::string_view line) {
-          mentions = ContainsNoCase(line, kWaveDriver);
-          return !mentions;
-        },
-        files::Links::refuse);
+    DWORD error = folder.ForEachLine(found.name, [&mentions](std::string_view line) {
+      mentions = ContainsNoCase(line, kWaveDriver);
+      return !mentions;
+    });
     if (error != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
-    if (mentions && !DeleteFileA(path.c_str())) throw ERemoveError(kErrorInfFiles);
+    if (mentions && folder.Delete(found.name) != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
   }
 }
 

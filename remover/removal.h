@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvrel::vcl {
 class TRegistry;
@@ -29,19 +30,26 @@ std::string DriverSoftwareKey(std::string_view value);
 
 class Removal {
  public:
+  // Reads what the steps read before anything is changed: the registry files
+  // and system.ini. A damaged or unreadable one raises the ERemoveError of
+  // its step (1 naming the root key, or 3), so that nothing is removed on
+  // the strength of a registry or an INI file that could not be read.
+  static void CheckReadable();
+
   // `systemDirectory`: read at program start; the private driver files step
   // replaces it by the Windows directory, as the later steps need.
   explicit Removal(std::string systemDirectory) : directory_(std::move(systemDirectory)) {}
 
   // The card's keys, the autostart values, the ASIO keys and the wave
   // driver's MediaResources entries. ERemoveError 1 names the key that
-  // could not be deleted.
+  // could not be deleted, or whose presence could not be read.
   void RemoveRegistryEntries();
   // The Run key's twin on the Linux desktop: the manager's autostart entry
   // for this Windows directory. Like the Run values, one that is missing or
   // stays does no harm.
   void RemoveAutostartEntry();
-  // Erases the driver's sections of system.ini.
+  // Erases the driver's sections of system.ini; ERemoveError 3 when the file
+  // is there but cannot be read.
   void UpdateSystemIni();
   // Deletes the control panel entry of control.ini; a failure is ignored.
   void UpdateControlIni();
@@ -58,6 +66,10 @@ class Removal {
 
  private:
   static void DeleteKeyIfPresent(vcl::TRegistry& registry, const std::string& key);
+  // ERemoveError 1 naming `key` when the registry's last answer was not
+  // "there is no such key" but a failure to read it.
+  static void RequireReadable(const vcl::TRegistry& registry, const std::string& key);
+  static std::vector<std::string> SystemIniSections();
   void DeleteMentioningFiles(std::string_view pattern);
 
   std::string directory_;

@@ -6,6 +6,7 @@
 #include "files/delete.h"
 #include "files/errors.h"
 #include "files/find.h"
+#include "files/folder.h"
 #include "files/lines.h"
 #include "files/module.h"
 #include "files/replace.h"

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -26,6 +27,17 @@ class DirectoryScan {
     pattern_ = sep == std::string::npos ? p : p.substr(sep + 1);
     dir_ = opendir(NativePath(folder).c_str());
     if (dir_ == nullptr) error_ = errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
+  }
+  // The entries of a folder that is already open, from its start.
+  DirectoryScan(int folder, std::string_view pattern) : pattern_(pattern) {
+    int fd = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    dir_ = fd < 0 ? nullptr : fdopendir(fd);
+    if (dir_ == nullptr) {
+      error_ = ErrorFromErrno(errno);
+      if (fd >= 0) close(fd);
+      return;
+    }
+    rewinddir(dir_);
   }
   ~DirectoryScan() {
     if (dir_) closedir(dir_);
@@ -81,15 +93,28 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
          pattern.substr(pattern.size() - 2) == ".*" && WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
 }
 
-std::vector<FoundFile> FindFiles(std::string_view windowsPattern, DWORD attributes, DWORD* error) {
+namespace {
+
+std::vector<FoundFile> Matches(DirectoryScan& scan, DWORD attributes, DWORD* error) {
   constexpr DWORD kOnlyWhenAsked = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
   std::vector<FoundFile> result;
-  DirectoryScan scan(windowsPattern);
   if (error) *error = scan.error();
   FoundFile found;
   while (scan.Next(found))
     if ((found.attributes & kOnlyWhenAsked & ~attributes) == 0) result.push_back(found);
   return result;
+}
+
+}  // namespace
+
+std::vector<FoundFile> FindFiles(std::string_view windowsPattern, DWORD attributes, DWORD* error) {
+  DirectoryScan scan(windowsPattern);
+  return Matches(scan, attributes, error);
+}
+
+std::vector<FoundFile> FindFilesAt(int folder, std::string_view pattern, DWORD attributes, DWORD* error) {
+  DirectoryScan scan(folder, pattern);
+  return Matches(scan, attributes, error);
 }
 
 }  // namespace nuvrel::files

@@ -50,5 +50,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 // hidden and system files and folders only when `attributes` asks for them.
 // A missing folder gives no matches and, when `error` is given, its code.
 std::vector<FoundFile> FindFiles(std::string_view windowsPattern, DWORD attributes, DWORD* error = nullptr);
+// The same in the open folder `folder`, for a pattern without a path.
+std::vector<FoundFile> FindFilesAt(int folder, std::string_view pattern, DWORD attributes, DWORD* error = nullptr);
 
 }  // namespace nuvrel::files

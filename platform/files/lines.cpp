@@ -28,11 +28,11 @@ class Fd {
 
 }  // namespace
 
-DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::string_view line)>& onLine, Links links) {
-  std::string path = NativePath(windowsPath);
+DWORD ForEachLineAt(int folder, const std::string& name, const std::function<bool(std::string_view line)>& onLine,
+                    Links links) {
   // Non-blocking, so that opening a pipe never waits for a writer.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
-  Fd fd(open(path.c_str(), flags));
+  Fd fd(openat(folder, name.c_str(), flags));
   if (fd.get() < 0) {
     if (errno == ELOOP && links == Links::refuse) return ERROR_ACCESS_DENIED;
     return ErrorFromErrno(errno);
@@ -66,6 +66,10 @@ DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::st
     onLine(line);
   }
   return ERROR_SUCCESS;
+}
+
+DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::string_view line)>& onLine, Links links) {
+  return ForEachLineAt(AT_FDCWD, NativePath(windowsPath), onLine, links);
 }
 
 DWORD ReadLines(std::string_view windowsPath, std::vector<std::string>& lines, Links links) {

@@ -24,6 +24,10 @@ enum class Links {
 DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::string_view line)>& onLine,
                   Links links = Links::follow);
 
+// The same for the native `name` relative to the open folder `folder`.
+DWORD ForEachLineAt(int folder, const std::string& name, const std::function<bool(std::string_view line)>& onLine,
+                    Links links);
+
 // All lines of the file.
 DWORD ReadLines(std::string_view windowsPath, std::vector<std::string>& lines, Links links = Links::follow);
 

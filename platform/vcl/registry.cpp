@@ -55,6 +55,7 @@ bool TRegistry::OpenKey(const std::string& key, bool can_create) {
                              &opened, nullptr);
   else
     result = RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
+  last_error_ = result;
   if (result != ERROR_SUCCESS) return false;
   ChangeKey(opened, path);
   return true;
@@ -65,7 +66,8 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   HKEY base = BaseKey(key, relative);
   std::string path = base == root_key_ ? relative : JoinPath(current_path_, relative);
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  last_error_ = RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, &opened);
+  if (last_error_ != ERROR_SUCCESS) return false;
   ChangeKey(opened, path);
   return true;
 }
@@ -74,9 +76,9 @@ bool TRegistry::CreateKey(const std::string& key) {
   std::string relative;
   HKEY base = BaseKey(key, relative);
   HKEY created = nullptr;
-  if (RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &created,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
+  last_error_ = RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                               &created, nullptr);
+  if (last_error_ != ERROR_SUCCESS) return false;
   RegCloseKey(created);
   return true;
 }
@@ -85,7 +87,8 @@ bool TRegistry::KeyExists(const std::string& key) {
   std::string relative;
   HKEY base = BaseKey(key, relative);
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  last_error_ = RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, &opened);
+  if (last_error_ != ERROR_SUCCESS) return false;
   RegCloseKey(opened);
   return true;
 }
@@ -93,18 +96,21 @@ bool TRegistry::KeyExists(const std::string& key) {
 bool TRegistry::DeleteKey(const std::string& key) {
   std::string relative;
   HKEY base = BaseKey(key, relative);
-  if (relative.empty()) return false;
-  return RegDeleteKeyA(base, relative.c_str()) == ERROR_SUCCESS;
+  last_error_ = relative.empty() ? ERROR_ACCESS_DENIED : RegDeleteKeyA(base, relative.c_str());
+  return last_error_ == ERROR_SUCCESS;
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
   if (!current_key_) return false;
   DWORD type = 0, size = 0;
-  return RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+  last_error_ = RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, nullptr, &size);
+  return last_error_ == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
-  return current_key_ && RegDeleteValueA(current_key_, name.c_str()) == ERROR_SUCCESS;
+  if (!current_key_) return false;
+  last_error_ = RegDeleteValueA(current_key_, name.c_str());
+  return last_error_ == ERROR_SUCCESS;
 }
 
 std::vector<std::string> TRegistry::KeyNames() const {
@@ -114,7 +120,10 @@ std::vector<std::string> TRegistry::KeyNames() const {
     char name[1024];
     DWORD size = sizeof name;
     LONG r = RegEnumKeyExA(current_key_, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-    if (r != ERROR_SUCCESS) break;
+    if (r != ERROR_SUCCESS) {
+      last_error_ = r == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : r;
+      break;
+    }
     names.emplace_back(name, size);
   }
   return names;
@@ -138,13 +147,13 @@ void TRegistry::GetValueNames(TStrings& names) const {
 std::string TRegistry::ReadString(const std::string& name) const {
   if (!current_key_) return {};
   DWORD type = 0, size = 0;
-  if (RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
+  last_error_ = RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, nullptr, &size);
+  if (last_error_ != ERROR_SUCCESS) return {};
   if (type != REG_SZ && type != REG_EXPAND_SZ)
     throw ERegistryException("Ungültiger Datentyp für '" + name + "'");
   std::string data(size, '\0');
-  if (RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-      ERROR_SUCCESS)
-    return {};
+  last_error_ = RegQueryValueExA(current_key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+  if (last_error_ != ERROR_SUCCESS) return {};
   data.resize(size);
   while (!data.empty() && data.back() == '\0') data.pop_back();
   return data;

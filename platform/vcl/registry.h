@@ -38,6 +38,13 @@ class TRegistry : public TObject {
   void GetValueNames(TStrings& names) const;
   std::vector<std::string> KeyNames() const;
 
+  // The registry's code of the last call that asked it something: tells a
+  // key or value that is not there (ERROR_FILE_NOT_FOUND) from a registry
+  // that could not be read (ERROR_BADDB, ERROR_ACCESS_DENIED, ...) after a
+  // call answered false or nothing. After KeyNames, ERROR_SUCCESS when every
+  // name was listed.
+  LONG LastError() const { return last_error_; }
+
   // An absent value reads as ""; a value of another type raises ERegistryException.
   std::string ReadString(const std::string& name) const;
   int ReadInteger(const std::string& name) const;  // ERegistryException when absent or not a DWORD
@@ -55,6 +62,7 @@ class TRegistry : public TObject {
   HKEY root_key_;
   HKEY current_key_ = nullptr;
   std::string current_path_;
+  mutable LONG last_error_ = ERROR_SUCCESS;
 };
 
 }  // namespace nuvrel::vcl

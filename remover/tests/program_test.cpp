@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "files/module.h"
 #include "remover/tests/boxes.h"
@@ -51,41 +53,91 @@ TEST_F(RemoverProgramTest, AnythingButYesToTheFirstQuestionLeavesTheMachineUntou
 }
 
 // Another program has the wave driver loaded: its file cannot be deleted, and
-// the remover stops before anything else is removed.
+// the remover stops before anything else is removed. A link at the driver's
+// name is judged by the file it leads to, as the driver was loaded through it.
 TEST_F(RemoverProgramTest, AWaveDriverHeldByARunningProgramStopsEverythingWithTheStillInUseMessage) {
-  machine.LayDownInstallation();
-  int loaded[2], release[2];
-  ASSERT_EQ(pipe(loaded), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    close(loaded[0]);
-    close(release[1]);
-    files::LoadedModule driver(machine.InSystem("Nuvrel.DRV"));
-    char c = driver.loaded() ? '1' : '0';
-    if (write(loaded[1], &c, 1) != 1) _exit(2);
-    while (read(release[0], &c, 1) > 0) {
+  for (bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "a link to the driver" : "the driver file");
+    machine.LayDownInstallation();
+    if (throughLink) {
+      const std::string elsewhere = machine.Root() + "/elsewhere/Nuvrel.DRV";
+      Machine::Write(elsewhere, Machine::Read(machine.InSystem("Nuvrel.DRV")));
+      std::remove(machine.InSystem("Nuvrel.DRV").c_str());
+      Machine::Link(elsewhere, machine.InSystem("Nuvrel.DRV"));
     }
-    _exit(0);
+    int loaded[2], release[2];
+    ASSERT_EQ(pipe(loaded), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      close(loaded[0]);
+      close(release[1]);
+      files::LoadedModule driver(machine.InSystem("Nuvrel.DRV"));
+      char c = driver.loaded() ? '1' : '0';
+      if (write(loaded[1], &c, 1) != 1) _exit(2);
+      while (read(release[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(loaded[1]);
+    close(release[0]);
+    char state = 0;
+    ASSERT_EQ(read(loaded[0], &state, 1), 1);
+    ASSERT_EQ(state, '1');
+
+    auto before = testing::Snapshot(machine.Windows());
+    std::size_t first = boxes.Boxes().size();
+    boxes.Answer(IDYES);
+    EXPECT_EQ(RunRemover(), 1);
+    close(release[1]);
+    close(loaded[0]);
+    int status = 0;
+    waitpid(holder, &status, 0);
+
+    ASSERT_EQ(boxes.Boxes().size(), first + 2);
+    EXPECT_TRUE(testing::IsBox(boxes.Boxes()[first + 1], testing::DriverInUseBox()));
+    EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
   }
-  close(loaded[1]);
-  close(release[0]);
-  char state = 0;
-  ASSERT_EQ(read(loaded[0], &state, 1), 1);
-  ASSERT_EQ(state, '1');
+}
 
-  auto before = testing::Snapshot(machine.Windows());
-  boxes.Answer(IDYES);
-  EXPECT_EQ(RunRemover(), 1);
-  close(release[1]);
-  close(loaded[0]);
-  int status = 0;
-  waitpid(holder, &status, 0);
+// What cannot be read cannot be judged: a damaged or unreadable registry
+// file or system.ini stops the removal with the error of its step before the
+// first change, instead of being taken for "nothing there".
+TEST_F(RemoverProgramTest, ARegistryOrSystemIniThatCannotBeReadStopsBeforeAnythingIsRemoved) {
+  const struct {
+    const char* name;
+    const char* file;    // in the Windows directory
+    bool folder;         // replaced by a folder, which cannot be read as a file
+    const char* error;   // text of the ERemoveError
+  } cases[] = {
+      {"damaged SYSTEM.REG", "SYSTEM.REG", false, "Could not remove registry entry HKEY_LOCAL_MACHINE."},
+      {"damaged USER.REG", "USER.REG", false, "Could not remove registry entry HKEY_CURRENT_USER."},
+      {"SYSTEM.REG that is a folder", "SYSTEM.REG", true, "Could not remove registry entry HKEY_LOCAL_MACHINE."},
+      {"system.ini that is a folder", "system.ini", true, "Could not update \"system.ini\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.LayDownInstallation();
+    const std::string file = machine.InWindows(c.file);
+    const std::string kept = Machine::Read(file);
+    std::filesystem::remove_all(file);
+    if (c.folder)
+      std::filesystem::create_directories(file + "/inside");
+    else
+      Machine::Write(file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\r\n");
+    auto before = testing::Snapshot(machine.Windows());
+    std::size_t first = boxes.Boxes().size();
+    boxes.Answer(IDYES);
 
-  ASSERT_EQ(boxes.Boxes().size(), 2u);
-  EXPECT_TRUE(testing::IsBox(boxes.Boxes()[1], testing::DriverInUseBox()));
-  EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
+    EXPECT_EQ(RunRemover(), 1);
+    ASSERT_EQ(boxes.Boxes().size(), first + 2);
+    EXPECT_TRUE(testing::IsBox(boxes.Boxes()[first + 1], testing::RemoveErrorBox(c.error)));
+    EXPECT_EQ(testing::Snapshot(machine.Windows()), before);
+    EXPECT_TRUE(Machine::Exists(machine.InSystem("Nuvrel.DRV")));
+    std::filesystem::remove_all(file);
+    Machine::Write(file, kept);
+  }
 }
 
 TEST_F(RemoverProgramTest, YesToBothQuestionsRemovesTheInstallationAndRestartsTheEmulatedSession) {

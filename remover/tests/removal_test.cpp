@@ -151,6 +151,33 @@ TEST_F(RemovalTest, AKeyThatCannotBeDeletedStopsTheRegistryStepWithError1NamingI
   (void)softwareKey;
 }
 
+// A registry file that cannot be read is no registry without the card's keys:
+// the step stops at the first key it cannot judge, and the file stays as it was.
+TEST_F(RemovalTest, ARegistryFileThatCannotBeReadStopsTheRegistryStepWithError1) {
+  const struct {
+    const char* file;
+    const char* key;  // the first key of the step read from that file
+  } cases[] = {{"SYSTEM.REG", "ENUM\\PCI\\VEN_7A3C&DEV_5B11"}, {"USER.REG", "SOFTWARE\\Orvalen\\ASIO\\Orvalen Zentam"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    machine.LayDownInstallation();
+    const std::string file = machine.InWindows(c.file);
+    const std::string kept = Machine::Read(file);
+    const std::string damaged = "REGEDIT4\r\n\r\n\"Name\"=\"a value before any key\"\r\n";
+    Machine::Write(file, damaged);
+    try {
+      Removal(ReadSystemDirectory()).RemoveRegistryEntries();
+      ADD_FAILURE() << "no error";
+    } catch (const ERemoveError& error) {
+      EXPECT_EQ(error.Code(), kErrorRegistry);
+      EXPECT_EQ(error.Message(),
+                "Error while removing Zentam components.\r\nCould not remove registry entry " + std::string(c.key) + ".");
+    }
+    EXPECT_EQ(Machine::Read(file), damaged);
+    Machine::Write(file, kept);
+  }
+}
+
 // --- system.ini and control.ini ------------------------------------------------
 
 TEST_F(RemovalTest, SystemIniLosesTheSectionsNamedNuvrelUpToTheirFirstBlank) {
@@ -186,6 +213,19 @@ TEST_F(RemovalTest, ASystemIniThatCannotBeWrittenRaisesTheWriteErrorAndStaysAsIt
     EXPECT_NE(error.Message().find("system.ini"), std::string::npos) << error.Message();
   }
   EXPECT_EQ(Machine::Read(machine.InWindows("system.ini")), text);
+}
+
+TEST_F(RemovalTest, ASystemIniThatCannotBeReadRaisesError3) {
+  std::filesystem::create_directories(machine.InWindows("system.ini/[Nuvrel]"));
+  try {
+    Removal(ReadSystemDirectory()).UpdateSystemIni();
+    ADD_FAILURE() << "no error";
+  } catch (const ERemoveError& error) {
+    EXPECT_EQ(error.Code(), kErrorSystemIni);
+  }
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("system.ini/[Nuvrel]")));
+  std::filesystem::remove_all(machine.InWindows("system.ini"));
+  EXPECT_NO_THROW(Removal(ReadSystemDirectory()).UpdateSystemIni()) << "a missing system.ini holds nothing";
 }
 
 TEST_F(RemovalTest, ControlIniLosesTheAppletKeyOnly) {
@@ -275,6 +315,26 @@ TEST_F(RemovalTest, SetupInformationFilesThatMentionTheDriverInAnyLineGo) {
   for (const std::string& kept : machine.NeighbourFiles()) EXPECT_TRUE(Machine::Exists(kept)) << kept;
   EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/other/oem2.txt")));
   EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/oem8.inf/inside.inf")));
+}
+
+// Names with backslashes, made on Linux, are no file names of the machine:
+// they are passed over, and never read or deleted as paths out of the folder.
+TEST_F(RemovalTest, SetupInformationFileNamesWithBackslashesAreSkippedAndLeadNowhere) {
+  const std::string victim = machine.Windows() + "/../outside/victim.inf";
+  Machine::Write(victim, "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
+  Machine::Write(machine.InWindows("inf/other/..\\..\\..\\outside\\victim.inf"), "Nuvrel.DRV");
+  Machine::Write(machine.InWindows("inf/other/a\\b.inf"), "Nuvrel.DRV");
+  Machine::Write(machine.InWindows("inf/oem\\..\\oem1.inf"), "Nuvrel.DRV");
+  Machine::Write(machine.InWindows("inf/oem1.inf"), "another device");
+  Machine::Write(machine.InWindows("inf/other/Zentam.inf"), "Nuvrel.DRV");
+
+  EXPECT_NO_THROW(Removal(ReadWindowsDirectory()).DeleteSetupInformationFiles());
+  EXPECT_EQ(Machine::Read(victim), "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/other/..\\..\\..\\outside\\victim.inf")));
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/other/a\\b.inf")));
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/oem\\..\\oem1.inf")));
+  EXPECT_EQ(Machine::Read(machine.InWindows("inf/oem1.inf")), "another device");
+  EXPECT_FALSE(Machine::Exists(machine.InWindows("inf/other/Zentam.inf")));
 }
 
 TEST_F(RemovalTest, MissingSetupInformationFoldersAreNoError) {

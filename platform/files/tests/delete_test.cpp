@@ -21,7 +21,7 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-enum class Entry { file, readOnlyFile, folder, missing, missingFolder, linkToFile, linkToFolder, danglingLink, module };
+enum class Entry { file, readOnlyFile, folder, missing, missingFolder, linkToFile, linkToFolder, danglingLink, module, linkToModule };
 
 struct DeleteCase {
   const char* behaviour;
@@ -41,6 +41,8 @@ const DeleteCase kDeleteCases[] = {
     {"LinkToAFolderDeletesOnlyTheLink", Entry::linkToFolder, TRUE, ERROR_SUCCESS, false},
     {"DanglingLinkIsDeleted", Entry::danglingLink, TRUE, ERROR_SUCCESS, false},
     {"ModuleLoadedHereIsASharingViolation", Entry::module, FALSE, ERROR_SHARING_VIOLATION, true},
+    // The module was loaded through the link: the link stays while it is held.
+    {"LinkToALoadedModuleIsASharingViolation", Entry::linkToModule, FALSE, ERROR_SHARING_VIOLATION, true},
 };
 
 class DeleteFileTest : public TempWindowsTest, public ::testing::WithParamInterface<DeleteCase> {};
@@ -82,6 +84,12 @@ TEST_P(DeleteFileTest, FollowsWindowsRules) {
       module = LoadedModule(entry);
       ASSERT_TRUE(module.loaded());
       break;
+    case Entry::linkToModule:
+      WriteFile(target, "x");
+      ASSERT_EQ(symlink(target.c_str(), entry.c_str()), 0);
+      module = LoadedModule(entry);
+      ASSERT_TRUE(module.loaded());
+      break;
   }
   SetLastError(0);
   EXPECT_EQ(DeleteFileA(entry.c_str()), c.result);
@@ -89,7 +97,7 @@ TEST_P(DeleteFileTest, FollowsWindowsRules) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
   }
   EXPECT_EQ(Exists(entry), c.entryRemains);
-  if (c.entry == Entry::linkToFile || c.entry == Entry::linkToFolder) {
+  if (c.entry == Entry::linkToFile || c.entry == Entry::linkToFolder || c.entry == Entry::linkToModule) {
     EXPECT_TRUE(Exists(target)) << "link followed";
   }
 }

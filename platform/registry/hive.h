@@ -2,9 +2,9 @@
 // HKEY_CURRENT_USER in the Windows directory) and the one parsed copy this
 // process keeps of it. Every call looks at the file under its lock and parses
 // it again only when it changed; a change is written atomically under the same
-// lock, so that two processes writing at once lose nothing. A damaged file is
-// reported with its line and makes every call fail with ERROR_BADDB; it is
-// never written over.
+// lock, so that two processes writing at once lose nothing. A damaged file
+// (one beyond the limits of key names and depth too) is reported with its
+// line and makes every call fail with ERROR_BADDB; it is never written over.
 #pragma once
 
 #include <functional>

@@ -117,31 +117,52 @@ std::string HexList(const std::vector<BYTE>& data) {
   return out;
 }
 
-void FormatKey(const RegKey& key, const std::string& path, bool isRoot, std::string& out) {
-  if (!isRoot || !key.values.empty()) {
-    out += "[" + path + "]\r\n";
-    for (const RegValue& v : key.values) {
-      out += v.name.empty() ? std::string("@") : Escape(v.name);
-      out += '=';
-      if (QuotedForm(v)) {
-        out += Escape(std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
-      } else if (v.type == kDword && v.data.size() == 4) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "dword:%08x",
-                      v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<unsigned>(v.data[3]) << 24));
-        out += buf;
-      } else if (v.type == kBinary) {
-        out += "hex:" + HexList(v.data);
-      } else {
-        char buf[24];
-        std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
-        out += buf + HexList(v.data);
-      }
-      out += "\r\n";
+void FormatValues(const RegKey& key, const std::string& path, std::string& out) {
+  out += "[" + path + "]\r\n";
+  for (const RegValue& v : key.values) {
+    out += v.name.empty() ? std::string("@") : Escape(v.name);
+    out += '=';
+    if (QuotedForm(v)) {
+      out += Escape(std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
+    } else if (v.type == kDword && v.data.size() == 4) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "dword:%08x",
+                    v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<unsigned>(v.data[3]) << 24));
+      out += buf;
+    } else if (v.type == kBinary) {
+      out += "hex:" + HexList(v.data);
+    } else {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+      out += buf + HexList(v.data);
     }
     out += "\r\n";
   }
-  for (const auto& sub : key.subkeys) FormatKey(*sub, path + "\\" + sub->name, false, out);
+  out += "\r\n";
+}
+
+// Every key in file order (a key, then its subkeys), without recursion.
+void FormatTree(const RegKey& root, const std::string& rootName, std::string& out) {
+  if (!root.values.empty()) FormatValues(root, rootName, out);
+  struct Level {
+    const RegKey* key;
+    std::size_t next;  // the subkey to write next
+    std::size_t pathLength;
+  };
+  std::string path = rootName;
+  std::vector<Level> stack{{&root, 0, path.size()}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.key->subkeys.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const RegKey& sub = *level.key->subkeys[level.next++];
+    path.resize(level.pathLength);
+    path += "\\" + sub.name;
+    FormatValues(sub, path, out);
+    stack.push_back({&sub, 0, path.size()});
+  }
 }
 
 }  // namespace
@@ -194,9 +215,10 @@ ParseResult ParseRegFile(std::string_view text, const RootName& rootName) {
         }
       }
       if (!known) return fail(first, "a key outside " + rootName.name);
+      prefix.insert(prefix.end(), path.begin() + 1, path.end());
+      if (std::string problem = KeyPathProblem(prefix); !problem.empty()) return fail(first, problem);
       current = root.get();
       for (const auto& name : prefix) current = &current->AddSubkey(name);
-      for (std::size_t i = 1; i < path.size(); ++i) current = &current->AddSubkey(path[i]);
       continue;
     }
     if (current == nullptr) return fail(first, "a value before the first section");
@@ -220,7 +242,7 @@ ParseResult ParseRegFile(std::string_view text, const RootName& rootName) {
 
 std::string FormatRegFile(const RegKey& root, const RootName& rootName) {
   std::string out = "REGEDIT4\r\n\r\n";
-  FormatKey(root, rootName.name, true, out);
+  FormatTree(root, rootName.name, out);
   return out;
 }
 

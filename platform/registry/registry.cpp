@@ -171,7 +171,11 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR subKey, PHKEY result, LPDWORD disposition, b
   target.predefined = base->predefined && sub.empty();
   bool created = false;
   LONG error;
-  if (create) {
+  KeyPath full = base->path;
+  full.insert(full.end(), sub.begin(), sub.end());
+  if (create && !KeyPathProblem(full).empty()) {
+    error = ERROR_INVALID_PARAMETER;  // beyond Windows' limits of name length and depth
+  } else if (create) {
     error = ChangeHive(base->hive, [&](RegKey& root, bool& changed) {
       LONG e = ERROR_SUCCESS;
       RegKey* key = KeyToChange(root, *base, e, changed);

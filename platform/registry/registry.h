@@ -51,7 +51,8 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 // subKey NULL or "" opens a new handle to hKey itself.
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, PHKEY result);
 // Creates every missing key of the path; disposition: REG_CREATED_NEW_KEY or
-// REG_OPENED_EXISTING_KEY.
+// REG_OPENED_EXISTING_KEY. ERROR_INVALID_PARAMETER, and nothing created, for
+// a key name longer than 255 characters or a key deeper than 512 levels.
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 // Name buffers count characters: in, the buffer size; out, the length without

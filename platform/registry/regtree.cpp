@@ -76,6 +76,16 @@ std::string JoinPath(const KeyPath& path) {
   return joined;
 }
 
+std::string KeyPathProblem(const KeyPath& path) {
+  if (path.size() > kMaxKeyDepth)
+    return "keys nested " + std::to_string(path.size()) + " levels deep, more than " + std::to_string(kMaxKeyDepth);
+  for (const auto& name : path)
+    if (name.size() > kMaxKeyNameLength)
+      return "a key name of " + std::to_string(name.size()) + " characters, more than " +
+             std::to_string(kMaxKeyNameLength);
+  return {};
+}
+
 RegKey* FindKey(const RegKey& root, const KeyPath& path) {
   auto* key = const_cast<RegKey*>(&root);
   for (const auto& name : path) {

@@ -36,6 +36,16 @@ struct RegKey {
 
 using KeyPath = std::vector<std::string>;
 
+// Windows' limits: a key name has at most 255 characters, and keys nest at
+// most 512 levels below the root of their file. A registry beyond them is
+// neither read nor created, so nothing that walks the tree can be made to
+// run out of stack or to write without end.
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxKeyDepth = 512;
+
+// Why a path (levels below the root) goes beyond the limits; "" when it does not.
+std::string KeyPathProblem(const KeyPath& path);
+
 // "Software\\Microsoft\\" -> {"Software", "Microsoft"}; empty components are skipped.
 KeyPath SplitPath(std::string_view path);
 std::string JoinPath(const KeyPath& path);

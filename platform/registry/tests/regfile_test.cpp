@@ -78,9 +78,16 @@ TEST(RegFileTest, WrittenTextReadsBackToTheSameTree) {
 
 struct DamageCase {
   const char* behaviour;
-  const char* text;
+  std::string text;
   int line;
 };
+
+// A section line naming a key `levels` deep below the root, each level `name`.
+std::string Section(const char* root, int levels, const std::string& name = "k") {
+  std::string line = std::string("[") + root;
+  for (int i = 0; i < levels; ++i) line += "\\" + name;
+  return line + "]\r\n";
+}
 
 const DamageCase kDamageCases[] = {
     {"MissingHeader", "[HKEY_LOCAL_MACHINE\\A]\r\n", 1},
@@ -94,6 +101,11 @@ const DamageCase kDamageCases[] = {
     {"TrailingComma", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"a\"=hex:01,\r\n", 3},
     {"Garbage", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n@=\"ok\"\r\nthis is not a value\r\n", 4},
     {"LineAfterContinuation", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"a\"=hex:01,\\\r\n 02\r\nbad\r\n", 5},
+    // Windows' limits: 512 levels, names of 255 characters.
+    {"KeysDeeperThan512Levels", "REGEDIT4\r\n" + Section("HKEY_LOCAL_MACHINE", 512) + Section("HKEY_LOCAL_MACHINE", 513), 3},
+    {"ClassesRootCountsItsTwoLevels", "REGEDIT4\r\n" + Section("HKEY_CLASSES_ROOT", 511), 2},
+    {"AHundredThousandLevels", "REGEDIT4\r\n\r\n" + Section("HKEY_LOCAL_MACHINE", 100000, "a"), 3},
+    {"KeyNameOf256Characters", "REGEDIT4\r\n" + Section("HKEY_LOCAL_MACHINE", 2, std::string(256, 'n')), 2},
 };
 
 class RegFileDamageTest : public ::testing::TestWithParam<DamageCase> {};
@@ -103,6 +115,26 @@ TEST_P(RegFileDamageTest, NamesTheFirstDamagedLine) {
   EXPECT_EQ(r.root, nullptr);
   EXPECT_EQ(r.line, GetParam().line);
   EXPECT_FALSE(r.reason.empty());
+}
+
+// At the limits the file reads, and writes back the same tree, key by key
+// without recursion.
+TEST(RegFileTest, KeysAtWindowsLimitsReadAndWriteBack) {
+  const std::string name(255, 'n');
+  const std::string text = "REGEDIT4\r\n" + Section("HKEY_LOCAL_MACHINE", 512) +
+                           Section("HKEY_CLASSES_ROOT", 510) + Section("HKEY_LOCAL_MACHINE", 3, name);
+  ParseResult r = ParseRegFile(text, kMachine);
+  ASSERT_TRUE(r.root) << r.line << ": " << r.reason;
+  const RegKey* deepest = FindKey(*r.root, KeyPath(512, "k"));
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_TRUE(deepest->subkeys.empty());
+  ParseResult again = ParseRegFile(FormatRegFile(*r.root, kMachine), kMachine);
+  ASSERT_TRUE(again.root) << again.line << ": " << again.reason;
+  EXPECT_EQ(FormatRegFile(*again.root, kMachine), FormatRegFile(*r.root, kMachine));
+  KeyPath classes{"SOFTWARE", "Classes"};
+  classes.insert(classes.end(), 510, "k");
+  EXPECT_NE(FindKey(*again.root, classes), nullptr);
+  EXPECT_NE(FindKey(*again.root, KeyPath(3, name)), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegFileDamageTest, ::testing::ValuesIn(kDamageCases),

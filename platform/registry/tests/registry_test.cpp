@@ -253,6 +253,30 @@ TEST_F(RegistryTest, ReadOnlyFileFailsTheChangeAndKeepsTheOldState) {
   EXPECT_EQ(data, B(std::string_view("old\0", 4)));
 }
 
+TEST_F(RegistryTest, KeysBeyondWindowsLimitsAreNotCreated) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software");
+  std::string deep;
+  for (int i = 0; i < 510; ++i) deep += "k\\";  // with "Software" and "last": 512 levels
+  HKEY out = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, (deep + "last").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
+            ERROR_SUCCESS);
+  std::string before = ReadFile(SystemReg());
+  const std::string tooLong(256, 'n');
+  const std::string tooDeep = "one more";
+  for (const auto& [base, sub] : {std::pair{key, tooLong}, std::pair{key, "a\\" + tooLong + "\\b"},
+                                  std::pair{out, tooDeep}, std::pair{key, deep + "last\\" + tooDeep}}) {
+    HKEY made = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(base, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_INVALID_PARAMETER)
+        << sub.size();
+    EXPECT_EQ(made, nullptr);
+  }
+  EXPECT_EQ(ReadFile(SystemReg()), before);
+  HKEY name = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(key, std::string(255, 'n').c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &name, nullptr),
+            ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, BadArgumentsAreRefusedAndChangeNothing) {
   HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Example");
   std::string before = ReadFile(SystemReg());
@@ -271,12 +295,20 @@ TEST_F(RegistryTest, BadArgumentsAreRefusedAndChangeNothing) {
 
 struct DamagedCase {
   const char* behaviour;
-  const char* text;
+  std::string text;
   int line;
 };
 
+// 20 000 levels of one-letter keys: beyond the depth Windows allows.
+std::string TooDeep() {
+  std::string text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE";
+  for (int i = 0; i < 20000; ++i) text += "\\a";
+  return text + "]\r\n";
+}
+
 const DamagedCase kDamagedCases[] = {
     {"NoHeader", "[HKEY_LOCAL_MACHINE\\Software]\r\n", 1},
+    {"KeysTooDeep", TooDeep(), 3},
     {"BrokenValue", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"a\"=dword:zz\r\n", 4},
     {"ForeignRoot", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n", 3},
 };

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <set>
 #include <sstream>
 
+#include "files/errors.h"
+#include "files/replace.h"
 #include "winbase/text.h"
 #include "winbase/windir.h"
 
@@ -54,11 +55,15 @@ std::optional<long long> ParseNumber(std::string_view s) {
     base = 16;
     s.remove_prefix(2);
   }
-  if (s.empty()) return std::nullopt;
-  long long v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return negative ? -v : v;
+  // The magnitude alone, unsigned: a second sign ("--5", "0x-5") is no digit,
+  // and the most negative value is formed without overflowing.
+  unsigned long long magnitude = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+  constexpr unsigned long long kLowest = 1ull << 63;  // magnitude of LLONG_MIN
+  if (magnitude > (negative ? kLowest : kLowest - 1)) return std::nullopt;
+  if (negative) return magnitude == kLowest ? LLONG_MIN : -static_cast<long long>(magnitude);
+  return static_cast<long long>(magnitude);
 }
 
 namespace {
@@ -122,6 +127,16 @@ std::string Hex8(DWORD v) {
 
 enum class SectionKind { none, driver, card, foreign };
 
+// N of a section named "foreignN": decimal digits only, from 1 to INT_MAX.
+std::optional<int> ForeignNumber(std::string_view name) {
+  if (name.rfind("foreign", 0) != 0) return std::nullopt;
+  std::string_view digits = name.substr(7);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  auto n = ParseNumber(digits);
+  if (!n || *n < 1 || *n > INT_MAX) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
 }  // namespace
 
 bool CardDescription::Shows(Direction dir, int kind) const {
@@ -156,8 +171,8 @@ HardwareDescription ParseHardware(std::string_view text) {
   std::map<int, CardDescription> cards;
   std::map<int, ForeignDevice> foreign;
   std::map<int, int> foreignLine;
-  std::set<std::string> sectionsSeen;
-  std::set<std::string> keysSeen;
+  std::map<std::string, int> sectionsSeen;  // normalised name -> line of its header
+  std::map<std::string, int> keysSeen;      // key of the current section -> its line
   SectionKind section = SectionKind::none;
   int index = 0;  // card or foreign number of the current section
   std::map<int, bool> completeGiven;
@@ -175,23 +190,28 @@ HardwareDescription ParseHardware(std::string_view text) {
 
     if (line.front() == '[') {
       if (line.back() != ']') Fail(lineNo, "section header without closing ']'");
-      std::string name = Lower(TrimBlanks(line.substr(1, line.size() - 2)));
-      if (!sectionsSeen.insert(name).second) Fail(lineNo, "section [" + name + "] appears twice");
+      const std::string written(TrimBlanks(line.substr(1, line.size() - 2)));
+      std::string name = Lower(written);
       keysSeen.clear();
       if (name == "driver") {
         section = SectionKind::driver;
       } else if (name.size() == 5 && name.rfind("card", 0) == 0 && name[4] >= '1' && name[4] <= '4') {
         section = SectionKind::card;
         index = name[4] - '1';
-        cards[index];
-      } else if (name.rfind("foreign", 0) == 0 && ParseNumber(name.substr(7)) && *ParseNumber(name.substr(7)) >= 1) {
+      } else if (auto number = ForeignNumber(name)) {
         section = SectionKind::foreign;
-        index = static_cast<int>(*ParseNumber(name.substr(7)));
+        index = *number;
+        name = "foreign" + std::to_string(index);  // [Foreign01] is [Foreign1]
+      } else {
+        Fail(lineNo, "unknown section [" + written + "] (expected [Driver], [Card1] to [Card4] or [ForeignN], N from 1 to " +
+                         std::to_string(INT_MAX) + ")");
+      }
+      if (auto [seen, added] = sectionsSeen.emplace(name, lineNo); !added)
+        Fail(lineNo, "section [" + written + "] repeats the section of line " + std::to_string(seen->second));
+      if (section == SectionKind::card) cards[index];
+      if (section == SectionKind::foreign) {
         foreign[index];
         foreignLine[index] = lineNo;
-      } else {
-        Fail(lineNo, "unknown section [" + std::string(TrimBlanks(line.substr(1, line.size() - 2))) +
-                         "] (expected [Driver], [Card1] to [Card4] or [ForeignN])");
       }
       continue;
     }
@@ -203,7 +223,8 @@ HardwareDescription ParseHardware(std::string_view text) {
     std::string key = Lower(keyText);
     std::string_view value = TrimBlanks(line.substr(eq + 1));
     if (section == SectionKind::none) Fail(lineNo, "key " + keyText + " outside of a section");
-    if (!keysSeen.insert(key).second) Fail(lineNo, "key " + keyText + " appears twice in its section");
+    if (auto [seen, added] = keysSeen.emplace(key, lineNo); !added)
+      Fail(lineNo, "key " + keyText + " appears twice in its section (first in line " + std::to_string(seen->second) + ")");
 
     if (section == SectionKind::driver) {
       if (key != "states") Fail(lineNo, "unknown key " + keyText + " in [Driver] (expected States)");
@@ -350,33 +371,70 @@ std::string HardwareFilePath() {
   return NativePath(SystemDirectory() + "/" + kDriverModule);
 }
 
-HardwareDescription LoadHardwareFile() {
-  std::string path = HardwareFilePath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HardwareFileError(path + ": cannot be read (" + std::strerror(errno) + ")");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return ParseHardware(text.str());
-  } catch (const HardwareFileError& e) {
-    throw HardwareFileError(path + ": " + e.what());
+namespace {
+
+// The file's text, read without following it anywhere it could block: a
+// folder, a pipe or a device at the name is refused as the file is.
+std::string ReadHardwareText(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw HardwareFileError(path + ": cannot be read (" + std::strerror(errno) + ")");
+  struct stat st;
+  std::string text;
+  DWORD error = ERROR_SUCCESS;
+  if (fstat(fd, &st) != 0) {
+    error = files::ErrorFromErrno(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    throw HardwareFileError(path + (S_ISDIR(st.st_mode) ? ": is a folder" : ": is not a regular file") +
+                            ", not the hardware description");
+  } else {
+    error = files::ReadOpenFile(fd, text);
   }
+  int readErrno = errno;
+  close(fd);
+  if (error != ERROR_SUCCESS) throw HardwareFileError(path + ": cannot be read (" + std::strerror(readErrno) + ")");
+  return text;
+}
+
+// Replaces the file with the lock held: the old file's mode stays, and the
+// temporary file of a writer that was killed is cleared away.
+void WriteLocked(const files::FileLock& lock, const std::string& path, const HardwareDescription& hw) {
+  if (DWORD error = files::ReplaceFileContents(lock, path, FormatHardware(hw)); error != ERROR_SUCCESS)
+    throw HardwareFileError(path + ": cannot be written (Windows error " + std::to_string(error) + ")");
+}
+
+}  // namespace
+
+HardwareDescription LoadHardwareFile(const std::string& nativePath) {
+  std::string text = ReadHardwareText(nativePath);
+  try {
+    return ParseHardware(text);
+  } catch (const HardwareFileError& e) {
+    throw HardwareFileError(nativePath + ": " + e.what());
+  }
+}
+
+HardwareDescription LoadHardwareFile() {
+  return LoadHardwareFile(HardwareFilePath());
 }
 
 void SaveHardwareFile(const HardwareDescription& hw) {
   std::string path = HardwareFilePath();
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  std::string text = FormatHardware(hw);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw HardwareFileError(tmp + ": cannot be written (" + std::strerror(errno) + ")");
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = fsync(fd) == 0 && ok;
-  close(fd);
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    unlink(tmp.c_str());
-    throw HardwareFileError(path + ": cannot be written (" + std::strerror(err) + ")");
-  }
+  files::FileLock lock(path, files::FileLock::Mode::exclusive);
+  if (lock.error() != ERROR_SUCCESS)
+    throw HardwareFileError(path + ": cannot be locked for writing (Windows error " + std::to_string(lock.error()) + ")");
+  WriteLocked(lock, path, hw);
+}
+
+void EditHardwareFile(const std::function<void(HardwareDescription&)>& edit) {
+  std::string path = HardwareFilePath();
+  // Read, change and write under one lock, so that two edits at once both count.
+  files::FileLock lock(path, files::FileLock::Mode::exclusive);
+  if (lock.error() != ERROR_SUCCESS)
+    throw HardwareFileError(path + ": cannot be locked for editing (Windows error " + std::to_string(lock.error()) + ")");
+  HardwareDescription hw = LoadHardwareFile(path);
+  edit(hw);
+  WriteLocked(lock, path, hw);
 }
 
 }  // namespace nuvrel::card

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -77,9 +78,17 @@ std::string FormatHardware(const HardwareDescription& hw);
 // The module file in the system directory (found without regard to case).
 std::string HardwareFilePath();
 // Reads and parses the module file; throws HardwareFileError (missing file,
-// unreadable, malformed) with the path in the message.
+// unreadable, a folder, a pipe or anything else that is no regular file,
+// malformed) with the path in the message. Never blocks on what it opens.
+HardwareDescription LoadHardwareFile(const std::string& nativePath);
 HardwareDescription LoadHardwareFile();
-// Writes the module file atomically (temporary file, then rename).
+// Writes the module file atomically under its lock (temporary file, then
+// rename), keeping the mode of the file it replaces.
 void SaveHardwareFile(const HardwareDescription& hw);
+// Reads the module file, lets `edit` change the description and writes it
+// back, all under the file's lock: edits of several processes at once each
+// see the others' result. HardwareFileError when the file cannot be read,
+// parsed, locked or written; what `edit` throws leaves the file untouched.
+void EditHardwareFile(const std::function<void(HardwareDescription&)>& edit);
 
 }  // namespace nuvrel::card

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "card/control.h"
 #include "card/devices.h"
@@ -36,14 +34,10 @@ struct OpenControl {
 class NuvrelWaveDriver : public winmm::WaveDriver {
  public:
   bool Load(const std::string& modulePath) override {
-    std::ifstream in(modulePath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      if (!in) throw HardwareFileError("cannot be read");
-      hw_ = ParseHardware(text.str());
+      hw_ = LoadHardwareFile(modulePath);
     } catch (const HardwareFileError& e) {
-      std::string why = modulePath + ": " + e.what();
+      std::string why = e.what();
       trace::Line(trace::Channel::card, "load failed error=" + Quoted(why));
       std::fprintf(stderr, "Nuvrel.DRV: the hardware description is not usable: %s\n", why.c_str());
       return false;

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "machine.h"
 #include "winbase/windir.h"
@@ -75,8 +84,17 @@ TEST(HardwareFile, MalformedFilesAreRefusedWithLineAndReason) {
       {"[Card1]\nDevNode=12x\n", "line 2: DevNode must be an integer"},
       {"[Card1]\nDevNode=-1\n", "line 2: DevNode must be an integer from 0"},
       {"[Card5]\n", "line 1: unknown section [Card5]"},
-      {"[Card1]\n[Card1]\n", "line 2: section [card1] appears twice"},
-      {"[Card1]\nDevNode=1\nDevNode=2\n", "line 3: key DevNode appears twice"},
+      {"[Card1]\n[card1]\n", "line 2: section [card1] repeats the section of line 1"},
+      {"[Card1]\nDevNode=1\nDevNode=2\n", "line 3: key DevNode appears twice in its section (first in line 2)"},
+      // One foreign device under two spellings of its number, or a number beyond int.
+      {"[Foreign1]\nName=a\n[Foreign01]\nName=b\n", "line 3: section [Foreign01] repeats the section of line 1"},
+      {"[Foreign1]\nName=a\n[Foreign4294967297]\nName=b\n", "line 3: unknown section [Foreign4294967297]"},
+      {"[Foreign+1]\nName=a\n", "line 1: unknown section [Foreign+1]"},
+      {"[Foreign 1]\nName=a\n", "line 1: unknown section [Foreign 1]"},
+      {"[Foreign0]\nName=a\n", "line 1: unknown section [Foreign0]"},
+      {"[Card1]\nDevNode=--5\n", "line 2: DevNode must be an integer"},
+      {"[Card1]\nDevNode=0x-5\n", "line 2: DevNode must be an integer"},
+      {"[Driver]\nStates=--9223372036854775808\n", "line 2: States must be an integer"},
       {"DevNode=1\n", "line 1: key DevNode outside of a section"},
       {"[Card1]\nColour=red\n", "line 2: unknown key Colour in [Card1]"},
       {"[Card1]\nComplete=maybe\n", "line 2: Complete must be yes or no"},
@@ -107,6 +125,37 @@ TEST(HardwareFile, MalformedFilesAreRefusedWithLineAndReason) {
   }
 }
 
+TEST(HardwareFile, NumbersAreOneSignOneBaseAndInRange) {
+  const struct {
+    const char* text;
+    std::optional<long long> value;
+  } cases[] = {
+      {"5", 5},
+      {"+5", 5},
+      {"-5", -5},
+      {" 7 ", 7},
+      {"0x1F", 31},
+      {"-0x10", -16},
+      {"9223372036854775807", LLONG_MAX},
+      {"-9223372036854775808", LLONG_MIN},
+      {"-0x8000000000000000", LLONG_MIN},
+      {"--5", std::nullopt},
+      {"+-5", std::nullopt},
+      {"0x-5", std::nullopt},
+      {"0x+5", std::nullopt},
+      {"--9223372036854775808", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"0x8000000000000000", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"0x", std::nullopt},
+      {"1 2", std::nullopt},
+      {"12x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(HardwareFile, ZeroCardsAndStoredStatesAreValid) {
   HardwareDescription hw = ParseHardware("[Driver]\nStates=-17\n");
   EXPECT_TRUE(hw.cards.empty());
@@ -132,4 +181,100 @@ TEST(HardwareFile, SavedFileLivesInTheSystemDirectoryAndLoadsBack) {
   } catch (const HardwareFileError& e) {
     EXPECT_NE(std::string(e.what()).find("Nuvrel.DRV: line 2"), std::string::npos) << e.what();
   }
+}
+
+// Whatever stands at the module's name that is no regular file is refused
+// with its name, never read as an empty description (zero cards, driver
+// ready), and a pipe there never blocks the reader.
+TEST(HardwareFile, AFolderOrPipeAtTheModulesNameIsRefusedWithItsName) {
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* expected;
+  } cases[] = {
+      {"folder", [](const std::string& p) { std::filesystem::create_directories(p); }, "Nuvrel.DRV: is a folder"},
+      {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "Nuvrel.DRV: is not a regular file"},
+      {"nothing", [](const std::string&) {}, "Nuvrel.DRV: cannot be read (No such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nuvrel::cardtest::TempMachine machine;
+    c.make(HardwareFilePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        attempt == 0 ? LoadHardwareFile() : LoadHardwareFile(HardwareFilePath());
+        ADD_FAILURE() << "loaded";
+      } catch (const HardwareFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_THROW(EditHardwareFile([](HardwareDescription&) {}), HardwareFileError);
+  }
+}
+
+// Editing keeps the file's mode, clears away what a killed writer left, and
+// changes nothing when the edit itself fails.
+TEST(HardwareFile, AnEditKeepsTheModeAndLeavesNoTemporaryFile) {
+  nuvrel::cardtest::TempMachine machine;
+  SaveHardwareFile(DefaultHardware());
+  const std::string path = HardwareFilePath();
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const std::string leftover = SystemDirectory() + "/.Nuvrel.DRV.~Ab3dEf";
+  std::ofstream(leftover) << "half a file";
+  EditHardwareFile([](HardwareDescription& hw) { hw.cards[0].devNode = 0x77; });
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(LoadHardwareFile().cards[0].devNode, 0x77u);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(SystemDirectory()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"Nuvrel.DRV"});
+
+  const std::string before = [&] {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  EXPECT_THROW(EditHardwareFile([](HardwareDescription& hw) {
+                 hw.cards.clear();
+                 throw std::runtime_error("refused");
+               }),
+               std::runtime_error);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+}
+
+// Processes editing at once each see the others' result: no edit is lost.
+TEST(HardwareFile, EditsOfSeveralProcessesAtOnceAreAllKept) {
+  nuvrel::cardtest::TempMachine machine;
+  SaveHardwareFile(DefaultHardware());
+  constexpr int kProcesses = 4;
+  constexpr int kEdits = 10;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int e = 0; e < kEdits; ++e) {
+        try {
+          EditHardwareFile([&](HardwareDescription& hw) {
+            hw.foreign.push_back({Direction::out, "P" + std::to_string(p) + " E" + std::to_string(e), 1, 1,
+                                  kForeignLast});
+          });
+        } catch (...) {
+          _exit(1);
+        }
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<std::string> names;
+  for (const ForeignDevice& d : LoadHardwareFile().foreign) names.insert(d.name);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kProcesses * kEdits));
 }

@@ -152,7 +152,7 @@ TEST_F(ToolTest, AnUnusableDescriptionIsReportedNotGuessed) {
   auto show = Run({"show"});
   EXPECT_EQ(show.exitCode, 0);
   EXPECT_NE(show.out.find("NOT USABLE: "), std::string::npos) << show.out;
-  EXPECT_NE(show.out.find("line 3: section [card1] appears twice"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("line 3: section [Card1] repeats the section of line 1"), std::string::npos) << show.out;
   auto add = Run({"add-card"});
   EXPECT_EQ(add.exitCode, 1);
   EXPECT_NE(add.err.find("the hardware description is not usable"), std::string::npos);

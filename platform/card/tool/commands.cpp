@@ -88,12 +88,10 @@ HardwareDescription LoadHardware() {
 }
 
 void EditHardware(const std::function<void(HardwareDescription&)>& edit) {
-  HardwareDescription hw = LoadHardware();
-  edit(hw);
   try {
-    SaveHardwareFile(hw);
+    EditHardwareFile(edit);
   } catch (const HardwareFileError& e) {
-    throw Refused(e.what());
+    throw Refused(std::string("the hardware description is not usable: ") + e.what());
   }
 }
 

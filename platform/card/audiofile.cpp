@@ -2,11 +2,23 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace nuvrel::card {
 
+namespace {
+std::atomic<const AudioFileLibrary*> replacement{nullptr};
+}  // namespace
+
+namespace testing {
+void UseAudioFileLibrary(const AudioFileLibrary* library) {
+  replacement.store(library);
+}
+}  // namespace testing
+
 const AudioFileLibrary* LoadAudioFileLibrary(std::string* error) {
+  if (const AudioFileLibrary* library = replacement.load()) return library;
   static std::once_flag once;
   static AudioFileLibrary library;
   static std::string failure;

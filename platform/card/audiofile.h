@@ -20,4 +20,9 @@ struct AudioFileLibrary {
 // The loaded library, or nullptr with `error` set when it cannot be loaded.
 const AudioFileLibrary* LoadAudioFileLibrary(std::string* error);
 
+namespace testing {
+// Serves `library` in place of the real one (nullptr: the real one again).
+void UseAudioFileLibrary(const AudioFileLibrary* library);
+}  // namespace testing
+
 }  // namespace nuvrel::card

@@ -35,19 +35,28 @@ CardControl::CardControl(SharedState& state, BlockMemory& memory, HardwareDescri
     : state_(state), memory_(memory), hw_(std::move(hw)) {}
 
 DWORD CardControl::Open(Direction dir, int card, int kind, HandleId* out) {
-  auto lock = state_.Acquire();
-  DropDeadHandles(*lock);
-  auto id = OpenHandle(*lock, dir, card, kind);
-  if (!id) return MMSYSERR_NOMEM;
-  *out = *id;
-  return MMSYSERR_NOERROR;
+  try {
+    auto lock = state_.Acquire();
+    DropDeadHandles(*lock);
+    auto id = OpenHandle(*lock, dir, card, kind);
+    if (!id) return MMSYSERR_NOMEM;
+    *out = *id;
+    return MMSYSERR_NOERROR;
+  } catch (const SharedState::LockTimeout&) {
+    return MMSYSERR_ERROR;
+  }
 }
 
 DWORD CardControl::Close(HandleId id) {
-  auto lock = state_.Acquire();
-  if (!CloseHandle(*lock, id)) return MMSYSERR_INVALHANDLE;
-  ReleasePulseDemand({&*lock, id.index, id.generation});
-  return MMSYSERR_NOERROR;
+  try {
+    auto lock = state_.Acquire();
+    if (!CloseHandle(*lock, id)) return MMSYSERR_INVALHANDLE;
+    ReleasePulseDemand({&*lock, id.index, id.generation});
+    return MMSYSERR_NOERROR;
+  } catch (const SharedState::LockTimeout&) {
+    // The slot stays until this process ends; the next opener clears it then.
+    return MMSYSERR_ERROR;
+  }
 }
 
 DWORD CardControl::WriteWord(DWORD_PTR vp, DWORD value) {
@@ -56,22 +65,45 @@ DWORD CardControl::WriteWord(DWORD_PTR vp, DWORD value) {
 }
 
 DWORD CardControl::Message(HandleId id, UINT msg, DWORD_PTR param1) {
-  auto lock = state_.Acquire();
-  HandleSlot* h = FindHandle(*lock, id);
   std::string note;
-  DWORD result = h ? Handle(*lock, *h, msg, param1, &note) : MMSYSERR_INVALHANDLE;
-  if (trace::On(trace::Channel::card)) {
-    std::string line = "message msg=" + Hex(msg) + " param1=" + Hex(param1) + " result=" + std::to_string(result);
+  std::string device;
+  DWORD result;
+  PeakRead peak;
+  try {
+    auto lock = state_.Acquire();
+    HandleSlot* h = FindHandle(*lock, id);
+    result = h ? Handle(*lock, *h, msg, param1, &note, &peak) : MMSYSERR_INVALHANDLE;
     if (h)
-      line += std::string(" dir=") + DirectionName(static_cast<Direction>(h->direction)) +
-              " card=" + std::to_string(h->card) + " kind=" + KindName(h->kind);
+      device = std::string(" dir=") + DirectionName(static_cast<Direction>(h->direction)) +
+               " card=" + std::to_string(h->card) + " kind=" + KindName(h->kind);
+  } catch (const SharedState::LockTimeout& e) {
+    result = MMSYSERR_ERROR;
+    note = e.what();
+  }
+  // A peak is worked out on the copy taken under the lock, after letting go
+  // of it: a WAV signal may have to be decoded first, and the block written
+  // belongs to the 16-bit heap with its own lock.
+  if (peak.wanted) {
+    PeakPair pair;
+    if (peak.measuring) {
+      PulseDemand demand(peak.meter);
+      Stereo level = PeakOver(peak.runtime, peak.card, peak.direction, peak.kind, peak.from, peak.to);
+      pair = {level.left, level.right};
+    }
+    auto bytes = pair.Encode();
+    if (!memory_.Write(static_cast<DWORD>(param1), bytes.data(), bytes.size())) result = MMSYSERR_INVALPARAM;
+  }
+  if (trace::On(trace::Channel::card)) {
+    std::string line =
+        "message msg=" + Hex(msg) + " param1=" + Hex(param1) + " result=" + std::to_string(result) + device;
     if (!note.empty()) line += " note=\"" + note + "\"";
     trace::Line(trace::Channel::card, line);
   }
   return result;
 }
 
-DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR param1, std::string* note) {
+DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR param1, std::string* note,
+                          PeakRead* peak) {
   CardRuntime& c = s.cards[h.card];
   const int kind = h.kind;
   const bool out = h.direction == static_cast<std::uint8_t>(Direction::out);
@@ -166,17 +198,19 @@ DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR para
   }
   if (msg == get) {
     const std::int64_t now = NowMs(s);
-    PeakPair peak;
-    if (Measuring(s, h)) {
-      PulseDemand demand(meter);
-      Stereo level = PeakOver(s, h.card, static_cast<Direction>(h.direction), kind, h.lastReadMs, now);
-      peak = {level.left, level.right};
-    } else {
+    peak->wanted = true;
+    peak->measuring = Measuring(s, h);
+    if (!peak->measuring) {
       ReleasePulseDemand(meter);
       *note = "peak measuring is not started on this device";
     }
-    auto bytes = peak.Encode();
-    if (!memory_.Write(static_cast<DWORD>(param1), bytes.data(), bytes.size())) return MMSYSERR_INVALPARAM;
+    peak->meter = meter;
+    peak->runtime = c;
+    peak->card = h.card;
+    peak->direction = static_cast<Direction>(h.direction);
+    peak->kind = kind;
+    peak->from = h.lastReadMs;
+    peak->to = now;
     h.lastReadMs = now;  // the next read covers the time from here
     return MMSYSERR_NOERROR;
   }

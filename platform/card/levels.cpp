@@ -71,17 +71,16 @@ Stereo OutputLevel(const CardRuntime& c, int card, int kind, std::int64_t ms, in
 
 }  // namespace
 
-Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms) {
-  const CardRuntime& c = s.cards[card];
+Stereo DeviceLevel(const CardRuntime& c, int card, Direction dir, int kind, std::int64_t ms) {
   return dir == Direction::in ? InputLevel(c, card, kind, ms) : OutputLevel(c, card, kind, ms, 0);
 }
 
-Stereo PeakOver(const SharedCard& s, int card, Direction dir, int kind, std::int64_t from, std::int64_t to) {
+Stereo PeakOver(const CardRuntime& c, int card, Direction dir, int kind, std::int64_t from, std::int64_t to) {
   from = std::max(from, to - kLongestPeakInterval);
-  if (from >= to) return DeviceLevel(s, card, dir, kind, to);
+  if (from >= to) return DeviceLevel(c, card, dir, kind, to);
   Stereo peak;
   for (std::int64_t ms = from + 1; ms <= to; ++ms) {
-    Stereo l = DeviceLevel(s, card, dir, kind, ms);
+    Stereo l = DeviceLevel(c, card, dir, kind, ms);
     peak.left = std::max(peak.left, l.left);
     peak.right = std::max(peak.right, l.right);
   }

@@ -11,12 +11,15 @@
 
 namespace nuvrel::card {
 
-// The level of a device during millisecond `ms`. An output carries its source
-// scaled by its volume, silent on a muted side, and an input monitored on it
-// while an application records from that input.
-Stereo DeviceLevel(const SharedCard& s, int card, Direction dir, int kind, std::int64_t ms);
+// The level of a device of card number `card`, whose runtime is `c`, during
+// millisecond `ms`. An output carries its source scaled by its volume, silent
+// on a muted side, and an input monitored on it while an application records
+// from that input. A WAV signal may have to be read from its file first: call
+// this on a copy of the runtime taken under the state's lock, never with the
+// lock held.
+Stereo DeviceLevel(const CardRuntime& c, int card, Direction dir, int kind, std::int64_t ms);
 // The largest level during the interval (from, to]; the level at `to` when the
 // interval is empty. At most the last five seconds are looked at.
-Stereo PeakOver(const SharedCard& s, int card, Direction dir, int kind, std::int64_t from, std::int64_t to);
+Stereo PeakOver(const CardRuntime& c, int card, Direction dir, int kind, std::int64_t from, std::int64_t to);
 
 }  // namespace nuvrel::card

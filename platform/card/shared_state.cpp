@@ -17,6 +17,7 @@
 
 #include "winbase/process.h"
 #include "winbase/trace.h"
+#include "winbase/waits.h"
 #include "winbase/windir.h"
 
 namespace nuvrel::card {
@@ -140,7 +141,13 @@ SharedState::Lock SharedState::Acquire() {
 }
 
 SharedState::Lock::Lock(SharedCard* s) : s_(s) {
-  int rc = pthread_mutex_lock(&s_->mutex);
+  static SharedMutexWaits waits;
+  int rc = waits.Lock(&s_->mutex);
+  if (rc == ETIMEDOUT) {
+    s_ = nullptr;
+    trace::Line(trace::Channel::card, "lock timed-out (another process holds the card state)");
+    throw LockTimeout("the card state is held by another process that does not let go (stopped?)");
+  }
   if (rc == EOWNERDEAD) {
     // The holder died mid-update. Every update leaves fields individually valid,
     // so the state is taken over as it stands.
@@ -148,6 +155,7 @@ SharedState::Lock::Lock(SharedCard* s) : s_(s) {
     recovered_ = true;
     trace::Line(trace::Channel::card, "lock recovered from a process that died holding it");
   } else if (rc != 0) {
+    s_ = nullptr;
     throw std::runtime_error(std::string("card state lock failed: ") + std::strerror(rc));
   }
 }

@@ -4,7 +4,8 @@
 // applications, signals, peak measuring and the open control handles. It lives
 // in a file under RuntimeDirectory() (mode 0600) mapped into each process, and
 // is guarded by a process-shared robust mutex, so a process killed while it
-// holds the lock does not stop the others.
+// holds the lock does not stop the others; one stopped while it holds it
+// makes the others' calls fail after a bounded wait.
 //
 // The layout is plain data of fixed size; the magic and version fields keep a
 // process of another build from reading it wrongly.
@@ -13,6 +14,7 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "card/codes.h"
@@ -91,8 +93,17 @@ class SharedState {
   SharedState(const SharedState&) = delete;
   SharedState& operator=(const SharedState&) = delete;
 
+  // The lock could not be had within LockWaitBound(): another process holds
+  // it and does not go on (stopped). The call fails as it would for any
+  // other reason.
+  class LockTimeout : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
   class Lock {
    public:
+    // Throws LockTimeout, or std::runtime_error when the lock is broken.
     explicit Lock(SharedCard* s);
     ~Lock();
     Lock(Lock&& other) noexcept;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -28,6 +29,12 @@ struct Envelope {
 
 std::shared_ptr<Envelope> LoadEnvelope(const std::string& path) {
   auto env = std::make_shared<Envelope>();
+  // A pipe or device put at the name would block the reader.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    env->error = "no regular file";
+    return env;
+  }
   const AudioFileLibrary* sf = LoadAudioFileLibrary(&env->error);
   if (sf == nullptr) return env;
   SF_INFO info{};
@@ -70,17 +77,21 @@ std::shared_ptr<const Envelope> EnvelopeOf(const std::string& path) {
     mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     size = st.st_size;
   }
-  std::lock_guard lock(mutex);
-  auto& entry = (*cache)[path];
-  if (!entry || entry->mtime != mtime || entry->size != size) {
-    auto env = LoadEnvelope(path);
-    env->mtime = mtime;
-    env->size = size;
-    if (!env->error.empty())
-      trace::Line(trace::Channel::card, "signal file=" + path + " error=" + env->error + " (plays silence)");
-    entry = env;
+  {
+    std::lock_guard lock(mutex);
+    auto& entry = (*cache)[path];
+    if (entry && entry->mtime == mtime && entry->size == size) return entry;
   }
-  return entry;
+  // Decoded without holding the cache's lock: a long file must not keep other
+  // threads from the envelopes they already have.
+  auto env = LoadEnvelope(path);
+  env->mtime = mtime;
+  env->size = size;
+  if (!env->error.empty())
+    trace::Line(trace::Channel::card, "signal file=" + path + " error=" + env->error + " (plays silence)");
+  std::lock_guard lock(mutex);
+  (*cache)[path] = env;
+  return env;
 }
 
 double Unit(std::uint64_t x) {
@@ -127,6 +138,9 @@ Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed
 }
 
 std::optional<std::string> CheckWavFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::string(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
   std::string error;
   const AudioFileLibrary* sf = LoadAudioFileLibrary(&error);
   if (sf == nullptr) return error;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/errors.h"
+#include "winbase/waits.h"
 #include "winbase/windir.h"
 
 namespace nuvrel::files {
@@ -25,10 +26,10 @@ LoadedModule::LoadedModule(std::string_view windowsPath) : path_(NativePath(wind
     close(fd);
     return;
   }
-  // A deletion holds its exclusive lock only around the unlink, so waiting is short.
-  while (flock(fd, LOCK_SH) != 0) {
-    if (errno == EINTR) continue;
-    error_ = ErrorFromErrno(errno);
+  // A deletion holds its exclusive lock only around the unlink, so waiting is
+  // short; a deleting process stopped there makes the file count as in use.
+  if (int result = FlockWithin(fd, LOCK_SH, FileLockWaitBound()); result != 0) {
+    error_ = result == ETIMEDOUT ? static_cast<DWORD>(ERROR_SHARING_VIOLATION) : ErrorFromErrno(result);
     close(fd);
     return;
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/errors.h"
+#include "winbase/waits.h"
 #include "winbase/windir.h"
 
 namespace nuvrel::files {
@@ -91,13 +92,12 @@ FileLock::FileLock(const std::string& nativePath, Mode mode) : mode_(mode) {
     error_ = ErrorFromErrno(errno);
     return;
   }
-  int op = mode == Mode::exclusive ? LOCK_EX : LOCK_SH;
-  while (flock(fd_, op) != 0) {
-    if (errno == EINTR) continue;
-    error_ = ErrorFromErrno(errno);
+  // A writer stopped with the lock held must not stop this program for good.
+  int result = FlockWithin(fd_, mode == Mode::exclusive ? LOCK_EX : LOCK_SH, FileLockWaitBound());
+  if (result != 0) {
+    error_ = result == ETIMEDOUT ? static_cast<DWORD>(ERROR_TIMEOUT) : ErrorFromErrno(result);
     close(fd_);
     fd_ = -1;
-    return;
   }
 }
 

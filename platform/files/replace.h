@@ -22,7 +22,8 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // ERROR_SUCCESS when the lock is held, else why it could not be had.
+  // ERROR_SUCCESS when the lock is held, else why it could not be had:
+  // ERROR_TIMEOUT when another holder kept it beyond FileLockWaitBound().
   DWORD error() const { return error_; }
   bool HeldExclusively() const { return fd_ >= 0 && mode_ == Mode::exclusive; }
 

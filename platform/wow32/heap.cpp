@@ -25,6 +25,7 @@
 #include <string>
 
 #include "winbase/process.h"
+#include "winbase/waits.h"
 #include "winbase/windir.h"
 #include "wow32/wow32.h"
 
@@ -71,6 +72,16 @@ struct Arena {
   BYTE* data = nullptr;
 };
 
+// The state of a selector entry: stored with release after every other field
+// when a block comes into being, and read with acquire, so that a process
+// seeing kUsed sees the entry complete (the file is shared memory).
+std::uint32_t StateOf(const Entry& e) {
+  return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(e.state)).load(std::memory_order_acquire);
+}
+void Publish(Entry& e, std::uint32_t state) {
+  std::atomic_ref<std::uint32_t>(e.state).store(state, std::memory_order_release);
+}
+
 // ---- process identity ----
 
 struct Identity {
@@ -116,10 +127,10 @@ void RebuildParagraphMap(Header* h) {
   h->liveCount = 0;
   for (std::uint32_t i = 1; i < kSelectorCount; ++i) {
     Entry& e = h->entries[i];
-    if (e.state != kUsed) continue;
+    if (StateOf(e) != kUsed) continue;
     std::size_t count = (e.size + kParagraph - 1) / kParagraph;
     if (e.paragraph + count > kParagraphs) {  // torn entry of a holder that died
-      e.state = kFree;
+      Publish(e, kFree);
       continue;
     }
     for (std::size_t p = e.paragraph; p < e.paragraph + count; ++p) h->used[p / 64] |= std::uint64_t{1} << (p % 64);
@@ -130,7 +141,10 @@ void RebuildParagraphMap(Header* h) {
 class HeapLock {
  public:
   explicit HeapLock(Header* h) : h_(h) {
-    int r = pthread_mutex_lock(&h->mutex);
+    // Waited for within a bound: a process stopped while holding the heap
+    // makes the call fail, as a heap that cannot be used does.
+    static SharedMutexWaits waits;
+    int r = waits.Lock(&h->mutex);
     if (r == EOWNERDEAD) {
       // The holder died in the middle of a change: the selector table is written
       // last on allocation and first on release, so it is the truth; the
@@ -168,7 +182,7 @@ bool OpenArena(const std::string& path, Arena& arena) {
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
   if (ok && (st.st_mode & 0777) != 0600) fchmod(fd, 0600);
   // The file lock orders the first initialisation among processes starting together.
-  if (ok) ok = flock(fd, LOCK_EX) == 0;
+  if (ok) ok = FlockWithin(fd, LOCK_EX, FileLockWaitBound()) == 0;
   if (ok && fstat(fd, &st) == 0 && st.st_size == 0) ok = ftruncate(fd, static_cast<off_t>(kFileSize)) == 0;
   if (ok && fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) != kFileSize) ok = false;
   void* base = MAP_FAILED;
@@ -179,7 +193,8 @@ bool OpenArena(const std::string& path, Arena& arena) {
     return false;
   }
   auto* h = static_cast<Header*>(base);
-  if (h->magic == 0) {
+  std::atomic_ref<std::uint32_t> magic(h->magic);
+  if (magic.load(std::memory_order_acquire) == 0) {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
@@ -189,11 +204,11 @@ bool OpenArena(const std::string& path, Arena& arena) {
     h->version = kVersion;
     h->layoutSize = kFileSize;
     h->nextIndex = 1;
-    h->magic = kMagic;
+    magic.store(kMagic, std::memory_order_release);  // last: a complete header
   }
   flock(fd, LOCK_UN);
   close(fd);
-  if (h->magic != kMagic || h->version != kVersion || h->layoutSize != kFileSize) {
+  if (magic.load(std::memory_order_acquire) != kMagic || h->version != kVersion || h->layoutSize != kFileSize) {
     std::fprintf(stderr, "wow32: the 16-bit heap %s has another layout\n", path.c_str());
     munmap(base, kFileSize);
     return false;
@@ -236,7 +251,7 @@ Entry* Lookup(Header* h, DWORD vp) {
   std::uint32_t index = selector >> 3;
   if (index == 0 || index >= kSelectorCount) return nullptr;
   Entry* e = &h->entries[index];
-  return e->state == kUsed ? e : nullptr;
+  return StateOf(*e) == kUsed ? e : nullptr;
 }
 
 // Whether [offset, offset + size) lies inside the block; the start must be inside.
@@ -275,14 +290,14 @@ std::uint32_t FindSelector(Header* h) {
   std::uint32_t index = h->nextIndex;
   for (std::uint32_t tries = 0; tries < kSelectorCount - 1; ++tries) {
     if (index == 0 || index >= kSelectorCount) index = 1;
-    if (h->entries[index].state == kFree) return index;
+    if (StateOf(h->entries[index]) == kFree) return index;
     ++index;
   }
   return 0;
 }
 
 void FreeLocked(Header* h, Entry* e) {
-  e->state = kFree;  // first, so that a holder dying here leaves a consistent table
+  Publish(*e, kFree);  // first, so that a holder dying here leaves a consistent table
   MarkParagraphs(h, e->paragraph, (e->size + kParagraph - 1) / kParagraph, false);
   if (h->liveCount > 0) --h->liveCount;
 }
@@ -296,7 +311,7 @@ int ReclaimLocked(Header* h) {
   std::uint32_t live = h->liveCount;
   for (std::uint32_t i = 1; i < kSelectorCount && live > 0; ++i) {
     Entry& e = h->entries[i];
-    if (e.state != kUsed) continue;
+    if (StateOf(e) != kUsed) continue;
     --live;
     auto key = std::make_pair(static_cast<int>(e.ownerPid), e.ownerStart);
     auto it = alive.find(key);
@@ -323,7 +338,7 @@ DWORD AllocLocked(Header* h, WORD flags, DWORD size, WORD* phMem) {
   e.fixCount = 0;
   e.ownerPid = self.pid;
   e.ownerStart = self.start;
-  e.state = kUsed;  // last: the entry exists only once it is complete
+  Publish(e, kUsed);  // last: the entry exists only once it is complete
   ++h->liveCount;
   h->nextIndex = index + 1;
   BYTE* data = reinterpret_cast<BYTE*>(h) + kDataOffset + first * kParagraph;

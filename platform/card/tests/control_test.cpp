@@ -4,11 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
 #include <memory>
 
+#include "card/audiofile.h"
 #include "card/records.h"
 #include "machine.h"
 #include "winbase/bytes.h"
+#include "winbase/waits.h"
 #include "wow32/wow32.h"
 
 using namespace nuvrel;
@@ -414,4 +420,92 @@ TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
     EXPECT_EQ(PeakOfNextSecond(dig, WODM_GETPEAK).left, c.heard)
         << int(c.target) << "/" << int(c.when) << "/" << c.recording;
   }
+}
+
+// A process stopped while it holds the card's state (kill -STOP) makes the
+// calls of the others fail after a bounded wait instead of stopping them too;
+// once it is gone, everything works again.
+TEST_F(ControlTest, AProcessStoppedWhileHoldingTheStateMakesCallsFailWithinTheBound) {
+  HandleId h = Open(Direction::in, 0, kAnalog);
+  DWORD vp = Block(8);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto lock = SharedState::ForMachine().Acquire();
+    if (write(ready[1], "x", 1) != 1) _exit(2);
+    raise(SIGSTOP);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(100));
+
+  HandleId other;
+  EXPECT_EQ(control_->Open(Direction::out, 0, kAnalog, &other), MMSYSERR_ERROR);
+  EXPECT_EQ(control_->Message(h, WIDM_GETPEAK, vp), MMSYSERR_ERROR);
+  EXPECT_EQ(control_->Message(h, WIDM_GETINPUTSETUP, vp), MMSYSERR_ERROR);
+  EXPECT_THROW(SharedState::ForMachine().Acquire(), SharedState::LockTimeout);
+
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
+  EXPECT_EQ(control_->Open(Direction::out, 0, kAnalog, &other), MMSYSERR_NOERROR);
+  EXPECT_EQ(control_->Message(h, WIDM_GETPEAK, vp), MMSYSERR_NOERROR);
+  close(ready[0]);
+  close(ready[1]);
+  WOWGlobalUnlockFree16(vp);
+}
+
+// A stand-in for the audio file library that looks, while it "decodes", at
+// whether the card's state is free: a peak read must not hold it meanwhile.
+namespace decoding {
+bool stateWasFree = false;
+int reads = 0;
+SNDFILE* Open(const char*, int, SF_INFO* info) {
+  try {
+    SharedState::ForMachine().Acquire();
+    stateWasFree = true;
+  } catch (const std::exception&) {
+    stateWasFree = false;
+  }
+  *info = SF_INFO{};
+  info->channels = 1;
+  info->samplerate = 1000;
+  info->frames = 1;
+  reads = 0;
+  return reinterpret_cast<SNDFILE*>(&reads);
+}
+int Close(SNDFILE*) { return 0; }
+sf_count_t Read(SNDFILE*, short* buffer, sf_count_t) {
+  buffer[0] = 12000;
+  return reads++ == 0 ? 1 : 0;
+}
+const char* Error(SNDFILE*) { return "stand-in"; }
+}  // namespace decoding
+
+TEST_F(ControlTest, AWavSignalIsDecodedWithoutHoldingTheCardsState) {
+  AudioFileLibrary library{&decoding::Open, &decoding::Close, &decoding::Read, &decoding::Error};
+  nuvrel::card::testing::UseAudioFileLibrary(&library);
+  const std::string wav = machine_.Root() + "/signal.wav";
+  std::ofstream(wav) << "RIFF";
+  Change([&](SharedCard& s) {
+    SignalSpec& in = s.cards[0].input[kAnalog];
+    in = SignalSpec{};
+    in.kind = SignalKind::wav;
+    in.level = 32767;
+    wav.copy(in.wavPath, sizeof in.wavPath - 1);
+  });
+  HandleId h = Open(Direction::in, 0, kAnalog);
+  ASSERT_EQ(control_->Message(h, WIDM_STARTPEAK, 0), MMSYSERR_NOERROR);
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(50));
+  SetClock(10100);
+  EXPECT_EQ(Peak(h, WIDM_GETPEAK).left, 12000);
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
+  nuvrel::card::testing::UseAudioFileLibrary(nullptr);
+  EXPECT_TRUE(decoding::stateWasFree);
 }

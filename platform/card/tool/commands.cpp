@@ -387,13 +387,19 @@ void Devices(Context& c, const Args& a) {
 void Levels(Context& c, const Args& a) {
   Need(a, 0, 0, "levels");
   HardwareDescription hw = LoadHardware();
-  auto lock = SharedState::ForMachine().Acquire();
-  const std::int64_t now = NowMs(*lock);
+  // The levels are worked out on a copy: a WAV signal is decoded without the lock.
+  std::int64_t now = 0;
+  std::vector<CardRuntime> runtimes;
+  {
+    auto lock = SharedState::ForMachine().Acquire();
+    now = NowMs(*lock);
+    runtimes.assign(std::begin(lock->cards), std::end(lock->cards));
+  }
   if (c.json) c.j.BeginObject().Field("ms", static_cast<long long>(now)).BeginArray("levels");
   for (int card = 0; card < static_cast<int>(hw.cards.size()); ++card)
     for (Direction dir : {Direction::in, Direction::out})
       for (int k = 0; k < kKindsPerCard; ++k) {
-        Stereo l = DeviceLevel(*lock, card, dir, k, now);
+        Stereo l = DeviceLevel(runtimes[static_cast<std::size_t>(card)], card, dir, k, now);
         if (c.json)
           c.j.BeginObject()
               .Field("card", card + 1)

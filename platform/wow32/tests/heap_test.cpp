@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "files/tests/temp_windows.h"
+#include "winbase/waits.h"
 #include "winbase/windir.h"
 #include "wow32/wow32.h"
 
@@ -80,6 +82,12 @@ class Peer {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   void Kill() { kill(pid_, SIGKILL); }
+  // Stops the process as kill -STOP does, and returns once it is stopped.
+  void Stop() {
+    kill(pid_, SIGSTOP);
+    int status = 0;
+    waitpid(pid_, &status, WUNTRACED);
+  }
 
  private:
   pid_t pid_ = 0;
@@ -297,6 +305,27 @@ TEST_F(HeapTest, TheHeapRecoversWhenTheHolderOfItsLockIsKilled) {
   EXPECT_EQ(LiveBlockCount(), 2);
   EXPECT_EQ(WOWGlobalUnlockFree16(before), 0);
   EXPECT_EQ(WOWGlobalUnlockFree16(after), 0);
+}
+
+// A process stopped while it holds the heap (kill -STOP) makes the calls of
+// the others fail within a bound, as a heap that cannot be used does.
+TEST_F(HeapTest, AHolderStoppedWithTheLockMakesCallsFailWithinTheBound) {
+  DWORD before = WOWGlobalAllocLock16(0x42, 32, nullptr);
+  ASSERT_NE(before, 0u);
+  Peer holder({"hold"});
+  ASSERT_EQ(holder.ReadLine(), "held");
+  holder.Stop();
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(100));
+  BYTE bytes[4] = {1, 2, 3, 4};
+  EXPECT_EQ(WOWGlobalAllocLock16(0x42, 32, nullptr), 0u);
+  EXPECT_EQ(WOWGetVDMPointer(before, 32, TRUE), nullptr);
+  EXPECT_FALSE(WriteBlock(before, 0, bytes));
+  EXPECT_EQ(BlockSize(before), 0u);
+  holder.Kill();
+  EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
+  nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
+  EXPECT_TRUE(WriteBlock(before, 0, bytes));
+  EXPECT_EQ(WOWGlobalUnlockFree16(before), 0);
 }
 
 TEST_F(HeapTest, TestHooksFailTheChosenAllocationAndMapping) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -156,12 +157,24 @@ std::string RuntimeDirectory() {
     struct stat st;
     if (dir == checked && lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
   }
+  // A folder that is already there is used only when it is private to this
+  // user, as one made here is; any other (a home folder named by mistake) is
+  // refused and left as it is, never made private behind its owner's back.
   for (const std::string& d : {StripTrailingSlashes(root), dir}) {
-    mkdir(d.c_str(), 0700);
+    bool made = mkdir(d.c_str(), 0700) == 0;
     struct stat st;
     if (lstat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
       throw std::runtime_error("runtime directory " + d + " is not a folder of this user");
-    if ((st.st_mode & 0077) != 0) chmod(d.c_str(), 0700);
+    if ((st.st_mode & 0077) != 0) {
+      if (!made) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw std::runtime_error("runtime directory " + d + " is open to other users (mode " + mode +
+                                 ") and is not this program's own; it is left as it is (name a folder of its own "
+                                 "in NUVREL_RUNTIME_DIR)");
+      }
+      chmod(d.c_str(), 0700);  // made just now: a umask cannot open it, but be sure
+    }
   }
   std::lock_guard lock(mutex);
   checked = dir;

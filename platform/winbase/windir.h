@@ -30,8 +30,10 @@ std::string NativePath(std::string_view windowsPath);
 
 // Per-machine runtime directory for sockets, locks and shared memory, mode 0700:
 // $NUVREL_RUNTIME_DIR, else $XDG_RUNTIME_DIR/nuvrel, else /tmp/nuvrel-<uid>,
-// each with a folder per Windows directory below it. Refuses (throws
-// std::runtime_error) a folder that is a link or belongs to another user.
+// each with a folder per Windows directory below it. Folders missing are made
+// with mode 0700. Refuses (throws std::runtime_error) a folder that is a link,
+// belongs to another user, or exists already open to others (a home folder
+// named by mistake): such a folder is never changed.
 std::string RuntimeDirectory();
 
 // Creates a folder and its parents; true when it exists afterwards.

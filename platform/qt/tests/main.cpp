@@ -14,6 +14,8 @@ std::string FreshFolder(const char* name) {
   auto dir =
       std::filesystem::temp_directory_path() / (std::string("nuvrel-qt-") + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  // Private, as the runtime directory must be.
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   return dir.string();
 }
 }  // namespace

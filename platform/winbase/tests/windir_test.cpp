@@ -65,3 +65,34 @@ TEST_F(WindowsDirectoryTest, RuntimeDirectoryIsPrivateAndPerWindowsDirectory) {
   EXPECT_NE(RuntimeDirectory(), a);
   unsetenv("NUVREL_RUNTIME_DIR");
 }
+
+// A folder named that exists already is used only when it is as private as
+// one made here; a home folder named by mistake is refused and keeps its mode.
+TEST_F(WindowsDirectoryTest, AnExistingRuntimeFolderOpenToOthersIsRefusedAndLeftAsItIs) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool used;
+  } cases[] = {{"home", 0755, false}, {"shared", 0770, false}, {"private", 0700, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = root_ + "/" + c.name;
+    ASSERT_EQ(mkdir(folder.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    setenv("NUVREL_RUNTIME_DIR", folder.c_str(), 1);
+    if (c.used) {
+      EXPECT_EQ(RuntimeDirectory().rfind(folder + "/", 0), 0u);
+    } else {
+      try {
+        RuntimeDirectory();
+        ADD_FAILURE() << "used";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(folder + " is open to other users"), std::string::npos) << e.what();
+      }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
+  unsetenv("NUVREL_RUNTIME_DIR");
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 #include "winbase/text.h"
 #include "winbase/trace.h"
@@ -15,9 +16,52 @@ namespace {
 
 std::atomic<MessageBoxPresenter*> boxPresenter{nullptr};
 
-bool AutoAnswer() {
-  const char* mode = std::getenv("NUVREL_MSGBOX");
-  return mode != nullptr && std::strcmp(mode, "auto") == 0;
+// Where the process stands in the script of NUVREL_MSGBOX; read again when
+// the variable changes (tests set it).
+struct ScriptState {
+  std::mutex mutex;
+  bool read = false;
+  std::string source;
+  std::optional<std::vector<int>> answers;  // nullopt: not a script (unset, or malformed)
+  std::size_t next = 0;
+};
+
+ScriptState& Script() {
+  static auto* state = new ScriptState;
+  return *state;
+}
+
+// How NUVREL_MSGBOX answers the next box: not at all (nullopt: ask the
+// presenter), or with an answer (kAnswerDefault: the box's default) and a
+// note for the trace.
+struct Unattended {
+  int answer = kAnswerDefault;
+  std::string note;  // " script=N" / " script=none"; empty for auto
+};
+
+std::optional<Unattended> UnattendedAnswer() {
+  const char* value = std::getenv("NUVREL_MSGBOX");
+  ScriptState& st = Script();
+  std::lock_guard lock(st.mutex);
+  std::string source = value ? value : "";
+  if (!st.read || source != st.source) {
+    st.read = true;
+    st.source = source;
+    st.next = 0;
+    st.answers.reset();
+    if (!source.empty() && source != "auto") {
+      std::string error;
+      st.answers = ParseAnswerScript(source, &error);
+      // A script that cannot be read answers nothing of its own: every box
+      // then takes its default, the safe answer, as with auto.
+      if (!st.answers) std::fprintf(stderr, "nuvrel: NUVREL_MSGBOX: %s; every box takes its default\n", error.c_str());
+    }
+  }
+  if (source.empty()) return std::nullopt;
+  if (!st.answers) return Unattended{};
+  if (st.next >= st.answers->size()) return Unattended{kAnswerDefault, " script=none"};
+  std::size_t item = st.next++;
+  return Unattended{(*st.answers)[item], " script=" + std::to_string(item + 1)};
 }
 
 std::string Hex(UINT v) {
@@ -58,14 +102,45 @@ void PrintBox(const MessageBoxRequest& r, int answer) {
                buttons.c_str(), ButtonWord(answer));
 }
 
-void TraceBox(const MessageBoxRequest& r, int answer) {
+void TraceBox(const MessageBoxRequest& r, int answer, const std::string& note = {}) {
   if (!trace::On(trace::Channel::msgbox)) return;
   trace::Line(trace::Channel::msgbox, "MessageBoxA caption=" + Quoted(r.caption) + " text=" + Quoted(r.text) +
                                           " icon=" + Hex(r.icon) + " buttons=" + Hex(r.buttons) +
-                                          " answer=" + std::to_string(answer));
+                                          " answer=" + std::to_string(answer) + note);
 }
 
 }  // namespace
+
+std::optional<std::vector<int>> ParseAnswerScript(std::string_view script, std::string* error) {
+  static constexpr std::pair<std::string_view, int> kWords[] = {
+      {"auto", kAnswerDefault}, {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},
+      {"retry", IDRETRY},       {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},
+  };
+  std::vector<int> answers;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = script.find(',', start);
+    std::string_view item = TrimBlanks(script.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    std::string word = AsciiLower(item);
+    int answer = -1;
+    for (const auto& [name, id] : kWords)
+      if (word == name) answer = id;
+    // IDYES, IDNO, ... are the same answers as yes, no, ...
+    for (const auto& [name, id] : kWords)
+      if (answer < 0 && id != kAnswerDefault && word.size() > 2 && word.rfind("id", 0) == 0 && word.substr(2) == name)
+        answer = id;
+    if (answer < 0) {
+      if (error)
+        *error = "answer " + std::to_string(answers.size() + 1) + " \"" + std::string(item) +
+                 "\" is none of auto, yes, no, ok, cancel, abort, retry, ignore (or IDYES, IDNO, ...)";
+      return std::nullopt;
+    }
+    answers.push_back(answer);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return answers;
+}
 
 std::vector<int> ButtonIds(UINT buttons) {
   switch (buttons) {
@@ -131,9 +206,20 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   r.defaultButton = r.buttonIds[defaultIndex < r.buttonIds.size() ? defaultIndex : 0];
 
   int answer = r.defaultButton;
+  std::string note;
   MessageBoxPresenter* presenter = boxPresenter.load();
-  if (AutoAnswer()) {
-    // answered with the default button; the trace line shows what was asked
+  if (auto unattended = UnattendedAnswer()) {
+    // Answered without asking; the trace line shows what was asked.
+    note = unattended->note;
+    if (unattended->answer != kAnswerDefault) {
+      if (std::find(r.buttonIds.begin(), r.buttonIds.end(), unattended->answer) != r.buttonIds.end()) {
+        answer = unattended->answer;
+      } else {
+        std::fprintf(stderr, "nuvrel: NUVREL_MSGBOX:%s answers %s, which the box \"%s\" does not have; its default %s\n",
+                     note.c_str(), ButtonWord(unattended->answer), r.caption.c_str(), ButtonWord(answer));
+        note += " unfit=" + std::string(ButtonWord(unattended->answer));
+      }
+    }
   } else if (presenter) {
     try {
       answer = presenter->Present(r);
@@ -150,7 +236,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   } else {
     PrintBox(r, answer);
   }
-  TraceBox(r, answer);
+  TraceBox(r, answer, note);
   return answer;
 }
 

@@ -1,20 +1,32 @@
 // Message boxes and the system beep.
 //
 // A box is shown by the installed presenter (the Qt presentation installs real
-// dialogs). With NUVREL_MSGBOX=auto in the environment every box is answered
-// with its default button, presenter or not. Without presenter and without
-// auto, the box is printed on stderr and answered with its default button.
+// dialogs). NUVREL_MSGBOX in the environment answers boxes without asking the
+// presenter, for unattended runs:
+//   NUVREL_MSGBOX=auto          every box takes its default button
+//   NUVREL_MSGBOX=yes,no,auto   a script: the answers of the boxes in the order
+//                               they appear (yes, no, ok, cancel, abort, retry,
+//                               ignore or IDYES, IDNO, ...; auto: that box's
+//                               default); boxes after the last take their default
+// A scripted answer that is not one of the box's buttons, and every answer of
+// a script that cannot be read, is the box's default (with a line on stderr).
+// Without presenter and without NUVREL_MSGBOX, the box is printed on stderr and
+// answered with its default button.
 //
 // Every box is traced on +msgbox as one line, after it was answered:
 //   MessageBoxA caption="Fehler" text="Zeile 1\r\nZeile 2" icon=0x10 buttons=0x4 answer=6
 // caption and text quoted with nuvrel::Quoted, icon = flags & MB_ICONMASK and
 // buttons = flags & MB_TYPEMASK in hex, answer the ID returned (decimal; 0 when
-// the box failed). MessageBeep is traced on +msgbox as "MessageBeep type=0x1".
+// the box failed). Under a script the line ends in " script=N" (the answer
+// used) or " script=none" (none left: the default), and " unfit=Yes" when the
+// scripted answer was no button of the box. MessageBeep is traced on +msgbox
+// as "MessageBeep type=0x1".
 #pragma once
 
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "winbase/wintypes.h"
@@ -72,6 +84,14 @@ struct MessageBoxRequest {
   UINT flags = 0;              // all flags as given
   std::vector<int> buttonIds;  // IDs of the buttons, left to right
 };
+
+// An answer of a script that stands for the box's default button.
+constexpr int kAnswerDefault = 0;
+
+// The answers of an NUVREL_MSGBOX script ("yes, IDNO ,auto"): button IDs, or
+// kAnswerDefault for "auto"; words without regard to case. nullopt, with a
+// reason naming the item, when an item is none of them.
+std::optional<std::vector<int>> ParseAnswerScript(std::string_view script, std::string* error);
 
 // The button IDs of a button set, left to right; empty for an unknown set.
 std::vector<int> ButtonIds(UINT buttons);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "winbase/trace.h"
 
@@ -144,6 +145,65 @@ TEST_F(MsgBoxTest, WithoutPresenterTheBoxIsPrintedAndAnsweredWithItsDefault) {
   EXPECT_THAT(err, HasSubstr("Zentam Fehler"));
   EXPECT_THAT(err, HasSubstr("Kein Adat-Monitoring möglich."));
   EXPECT_THAT(err, HasSubstr("[Cancel]"));
+}
+
+TEST(AnswerScriptTest, ReadsAnswersByNameOrIdWithoutRegardToCase) {
+  const struct {
+    const char* script;
+    std::optional<std::vector<int>> answers;
+    const char* error;  // a piece of the reason when refused
+  } cases[] = {
+      {"yes,yes", std::vector<int>{IDYES, IDYES}, ""},
+      {"IDYES,IDNO", std::vector<int>{IDYES, IDNO}, ""},
+      {" Yes , auto,OK,cancel,abort,retry,ignore,idcancel ",
+       std::vector<int>{IDYES, kAnswerDefault, IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDCANCEL}, ""},
+      {"auto", std::vector<int>{kAnswerDefault}, ""},
+      {"yes,maybe", std::nullopt, "answer 2 \"maybe\" is none of"},
+      {"yes,,no", std::nullopt, "answer 2 \"\""},
+      {"IDAUTO", std::nullopt, "answer 1 \"IDAUTO\""},
+      {"6", std::nullopt, "answer 1 \"6\""},
+      {"", std::nullopt, "answer 1 \"\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(ParseAnswerScript(c.script, &error), c.answers) << c.script;
+    EXPECT_THAT(error, HasSubstr(c.error)) << c.script;
+  }
+}
+
+// A script answers the boxes in the order they come, without asking the
+// presenter; boxes after its end take their default, and the trace says so.
+TEST_F(MsgBoxTest, AScriptAnswersTheBoxesInOrderAndTheRestTakeTheirDefault) {
+  testing::ScriptedMessageBoxes boxes;
+  setenv("NUVREL_MSGBOX", "yes, auto, IDNO, retry", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "q1", "c", MB_YESNO | MB_DEFBUTTON2), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "q2", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "q3", "c", MB_YESNOCANCEL), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "q4", "Info", MB_OK), IDOK);  // "retry" is no button of an OK box
+  EXPECT_EQ(MessageBoxA(nullptr, "q5", "c", MB_YESNO), IDYES);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_THAT(err, HasSubstr("script=4 answers Retry, which the box \"Info\" does not have; its default OK"));
+  EXPECT_THAT(lines, ElementsAre(HasSubstr("text=\"q1\" icon=0x0 buttons=0x4 answer=6 script=1"),
+                                 HasSubstr("text=\"q2\" icon=0x0 buttons=0x4 answer=7 script=2"),
+                                 HasSubstr("text=\"q3\" icon=0x0 buttons=0x3 answer=7 script=3"),
+                                 HasSubstr("text=\"q4\" icon=0x0 buttons=0x0 answer=1 script=4 unfit=Retry"),
+                                 HasSubstr("text=\"q5\" icon=0x0 buttons=0x4 answer=6 script=none")));
+  // Another script starts from its first answer.
+  setenv("NUVREL_MSGBOX", "no", 1);
+  EXPECT_EQ(MessageBoxA(nullptr, "q6", "c", MB_YESNO), IDNO);
+}
+
+TEST_F(MsgBoxTest, AScriptThatCannotBeReadAnswersEveryBoxWithItsDefault) {
+  testing::ScriptedMessageBoxes boxes;
+  setenv("NUVREL_MSGBOX", "yes,perhaps", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("NUVREL_MSGBOX: answer 2 \"perhaps\" is none of"));
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(MsgBoxTest, BeepsReachThePresenterAndTheTrace) {

@@ -8,9 +8,11 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +23,7 @@
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "profile/profile.h"
+#include "user/session.h"
 
 extern char** environ;
 
@@ -58,12 +61,14 @@ class ManagerProgram : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
 
-  // Starts the program; its standard error goes to `errFile` when one is given.
-  void Start(const std::string& errFile = "") {
+  // Starts the program; its standard error goes to `errFile` when one is
+  // given. `msgbox`: NUVREL_MSGBOX for the run; nullptr shows the boxes
+  // (offscreen) and waits for them to be answered.
+  void Start(const std::string& errFile = "", const char* msgbox = "auto") {
     const char* bin = std::getenv("NUVREL_BIN");
     std::string program = std::string(bin ? bin : "build/bin") + "/Nuvrel95";
-    setenv("NUVREL_MSGBOX", "auto", 1);
-    setenv("NUVREL_DEBUG", "+msgbox,+shell", 1);
+    if (msgbox) setenv("NUVREL_MSGBOX", msgbox, 1);
+    setenv("NUVREL_DEBUG", "+msgbox,+shell,+session", 1);
     setenv("NUVREL_DEBUG_FILE", fifo_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char* argv[] = {program.data(), nullptr};
@@ -97,9 +102,14 @@ class ManagerProgram : public ::testing::Test {
     }
   }
 
-  // Trace lines until the program ends; its exit status.
-  int WaitForEnd(std::vector<std::string>& lines) {
+  // Trace lines until the program ends; its exit status. A program that has
+  // not ended within the bound is killed (status 128 + SIGKILL).
+  int WaitForEnd(std::vector<std::string>& lines, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
     int status = 0;
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    pollfd p{pidfd, POLLIN, 0};
+    if (pidfd < 0 || poll(&p, 1, static_cast<int>(bound.count())) <= 0) kill(pid_, SIGKILL);
+    if (pidfd >= 0) close(pidfd);
     EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
     pid_ = -1;
     char chunk[4096];
@@ -218,4 +228,26 @@ TEST_F(ManagerProgram, AfterTheDriverWasRemovedItSaysSoOnceAndInstallsNothing) {
                                           "/windows; install it with zentam-setup"});
   EXPECT_FALSE(card::DriverInstalled());
   EXPECT_EQ(access(card::HardwareFilePath().c_str(), F_OK), -1);
+}
+
+// The session ends while a driver error box waits for the user (no
+// NUVREL_MSGBOX): the box goes, no further box comes, and the program ends
+// within the bound, as Windows ends a program after WM_ENDSESSION.
+TEST_F(ManagerProgram, TheSessionEndingWhileADriverErrorBoxIsUpEndsTheProgram) {
+  Tool({"states", "-21", "-21", "-22"});
+  Start("", nullptr);
+  std::string line;
+  while (!(line = NextLine()).empty() && line.find("shown caption=") == std::string::npos) {
+  }
+  ASSERT_NE(line.find("shown caption=\"Zentam Initialisierungsfehler\""), std::string::npos) << line;
+  kill(pid_, SIGTERM);
+  std::vector<std::string> lines;
+  EXPECT_EQ(WaitForEnd(lines, user::kEndOfProcessBound + std::chrono::seconds(10)), 0);
+  auto boxes = Boxes(lines);
+  ASSERT_EQ(boxes.size(), 2u);  // the open one, and the second card's, unseen
+  EXPECT_NE(boxes[0].find("Karte #1"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("session=ended"), std::string::npos) << boxes[1];
+  bool ended = false;
+  for (const auto& l : lines) ended = ended || l.find("end-of-session ends=1") != std::string::npos;
+  EXPECT_TRUE(ended);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "user/messages.h"
+#include "user/session.h"
 #include "user/window.h"
 
 namespace nuvrel::qt {
@@ -23,6 +24,8 @@ void WakeLoop() {
 
 bool RunLoopUntil(const std::function<bool()>& done) {
   while (!done()) {
+    // The end of the session may have come while the loop ran: it ends here.
+    if (user::SessionEnded()) return false;
     MSG msg{};
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {

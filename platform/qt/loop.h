@@ -9,7 +9,8 @@
 namespace nuvrel::qt {
 
 // Dispatches the thread's messages until `done` answers true. A quit message
-// ends the loop early and is posted again for the outer loop; false then.
+// ends the loop early and is posted again for the outer loop; false then. The
+// end of the session ends it early too (false).
 bool RunLoopUntil(const std::function<bool()>& done);
 
 // Makes the running loop look at its condition again (posts WM_NULL to the

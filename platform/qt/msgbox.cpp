@@ -11,6 +11,8 @@
 #include "qt/convert.h"
 #include "qt/loop.h"
 #include "vcl/wincontrol.h"
+#include "winbase/text.h"
+#include "winbase/trace.h"
 
 namespace nuvrel::qt {
 
@@ -118,6 +120,8 @@ int MessageBoxPresenter::Present(const user::MessageBoxRequest& request) {
     frame.moveCenter(area.center());
     box.move(frame.topLeft());
   }
+  // Unattended runs and tests wait for this line to know a box is up.
+  if (trace::On(trace::Channel::msgbox)) trace::Line(trace::Channel::msgbox, "shown caption=" + Quoted(request.caption));
   if (ShownHook()) ShownHook()(&box);
   if (!RunLoopUntil([&] { return finished; })) return escape_id ? escape_id : request.defaultButton;
   auto it = ids.find(box.clickedButton());

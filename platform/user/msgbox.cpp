@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 
+#include "user/session.h"
 #include "winbase/text.h"
 #include "winbase/trace.h"
 
@@ -208,7 +209,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   int answer = r.defaultButton;
   std::string note;
   MessageBoxPresenter* presenter = boxPresenter.load();
-  if (auto unattended = UnattendedAnswer()) {
+  if (SessionEnded()) {
+    // The program is ending with its session: nobody is left to answer.
+    note = " session=ended";
+  } else if (auto unattended = UnattendedAnswer()) {
     // Answered without asking; the trace line shows what was asked.
     note = unattended->note;
     if (unattended->answer != kAnswerDefault) {

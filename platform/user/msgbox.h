@@ -19,8 +19,10 @@
 // buttons = flags & MB_TYPEMASK in hex, answer the ID returned (decimal; 0 when
 // the box failed). Under a script the line ends in " script=N" (the answer
 // used) or " script=none" (none left: the default), and " unfit=Yes" when the
-// scripted answer was no button of the box. MessageBeep is traced on +msgbox
-// as "MessageBeep type=0x1".
+// scripted answer was no button of the box; " session=ended" when the box
+// came after the program's session ended (InstallEndOfSession) and took its
+// default unseen. A real dialog also traces "shown caption=..." when it
+// appears. MessageBeep is traced on +msgbox as "MessageBeep type=0x1".
 #pragma once
 
 #include <deque>

@@ -1,10 +1,14 @@
 #include "user/session.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "user/broadcast.h"
 #include "user/broadcast_wire.h"
@@ -34,21 +38,54 @@ void OnSignal(int signo) {
 struct Installed {
   std::mutex mutex;
   bool on = false;
+  AfterEndOfSession after = AfterEndOfSession::endProcess;
   struct sigaction oldTerm {};
   struct sigaction oldInt {};
+  // The end of the process after WM_ENDSESSION: armed once, disarmed by
+  // UninstallEndOfSession (tests).
+  std::condition_variable disarmed;
+  bool armed = false;
 };
 
 Installed& GetInstalled() {
-  static Installed* i = new Installed;
+  static Installed* i = new Installed;  // lives as long as the process: the watch may outlive main
   return *i;
+}
+
+std::atomic<bool> sessionEnded{false};
+
+// As Windows ends a program once WM_ENDSESSION has returned, whatever it is
+// still doing (a box, a removal in progress): the program has this long to
+// end by itself.
+void ArmEndOfProcess() {
+  Installed& in = GetInstalled();
+  {
+    std::lock_guard lock(in.mutex);
+    if (!in.on || in.after != AfterEndOfSession::endProcess || in.armed) return;
+    in.armed = true;
+  }
+  std::thread([&in] {
+    std::unique_lock lock(in.mutex);
+    if (in.disarmed.wait_for(lock, kEndOfProcessBound, [&in] { return !in.armed; })) return;
+    Trace("end-of-session process-ends after_ms=" + std::to_string(kEndOfProcessBound.count()));
+    static const char message[] = "nuvrel: the session has ended; the program ends\n";
+    ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    _exit(0);
+  }).detach();
 }
 
 }  // namespace
 
-void InstallEndOfSession() {
+bool SessionEnded() {
+  return sessionEnded.load();
+}
+
+void InstallEndOfSession(AfterEndOfSession after) {
   ListenForSystemBroadcasts();
   Installed& in = GetInstalled();
   std::lock_guard lock(in.mutex);
+  in.after = after;
   if (in.on) return;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
@@ -70,6 +107,9 @@ void UninstallEndOfSession() {
       sigaction(SIGINT, &in.oldInt, nullptr);
       in.on = false;
     }
+    in.armed = false;
+    in.disarmed.notify_all();
+    sessionEnded.store(false);
   }
   StopListeningForSystemBroadcasts();
 }
@@ -98,6 +138,19 @@ void RunEndOfSession(const EndOfSession& cause) {
   for (HWND hwnd : TopLevelWindows())
     if (IsWindow(hwnd)) SendMessageA(hwnd, WM_ENDSESSION, ends, lParam);
   Trace(std::string("end-of-session ends=") + (ends ? "1" : "0"));
+  if (!ends) return;
+  // The messages may have come inside a modal loop (a message box at start):
+  // it ends now, and no further box is shown.
+  bool installed;
+  {
+    Installed& in = GetInstalled();
+    std::lock_guard lock(in.mutex);
+    installed = in.on;
+  }
+  if (!installed) return;
+  sessionEnded.store(true);
+  PostThreadMessageA(CurrentThreadId(), WM_NULL, 0, 0);
+  ArmEndOfProcess();
 }
 
 }  // namespace detail

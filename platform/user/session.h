@@ -12,6 +12,8 @@
 // else 0. Each end of session is traced on +session.
 #pragma once
 
+#include <chrono>
+
 #include "user/message_types.h"
 
 constexpr UINT EWX_LOGOFF = 0;
@@ -29,14 +31,34 @@ BOOL ExitWindowsEx(UINT flags, DWORD reserved);
 
 namespace nuvrel::user {
 
+// What happens to the program once WM_ENDSESSION(TRUE) has been delivered.
+enum class AfterEndOfSession {
+  // As Windows does: the program ends, by itself or at the latest
+  // kEndOfProcessBound later.
+  endProcess,
+  // Tests running the end of the session inside the test program.
+  keepRunning,
+};
+constexpr std::chrono::milliseconds kEndOfProcessBound{3000};
+
 // Called by each program's start-up on its user-interface thread: SIGTERM and
 // SIGINT now end the session of this program as described above (a second
 // signal of the same kind ends the process at once, for a program that no
 // longer runs its loop), and the program listens for system broadcasts
 // (user/broadcast.h), so ExitWindowsEx of any program reaches it. Throws
 // std::runtime_error when the listener cannot be started.
-void InstallEndOfSession();
-// Restores the signals' previous handlers and stops listening (tests).
+//
+// Once the session has ended (WM_ENDSESSION with TRUE, which also arrives
+// inside a modal loop: a message box, a menu, a modal form), SessionEnded()
+// is true: modal loops end as if cancelled, message boxes are answered with
+// their default without being shown, and with `endProcess` the process ends
+// kEndOfProcessBound later unless it has ended by then.
+void InstallEndOfSession(AfterEndOfSession after = AfterEndOfSession::endProcess);
+// Restores the signals' previous handlers, stops listening and forgets that
+// the session ended (tests).
 void UninstallEndOfSession();
+
+// Whether this program's session has ended (see InstallEndOfSession).
+bool SessionEnded();
 
 }  // namespace nuvrel::user

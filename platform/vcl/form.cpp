@@ -4,6 +4,7 @@
 
 #include "user/menus.h"
 #include "user/messages.h"
+#include "user/session.h"
 #include "vcl/application.h"
 #include "vcl/button.h"
 #include "vcl/exceptions.h"
@@ -549,7 +550,8 @@ int TForm::ShowModal() {
   if (View()) View()->FormChanged(this, FormEvent::ModalStarted);
   for (;;) {
     if (modal_result_ == mrNone && Visible()) Application->HandleMessage();
-    if (Application->Terminated()) modal_result_ = mrCancel;
+    // The end of the session (which may arrive inside this loop) cancels it.
+    if (Application->Terminated() || user::SessionEnded()) modal_result_ = mrCancel;
     if (modal_result_ != mrNone) {
       CloseModal();
       if (modal_result_ != mrNone) break;

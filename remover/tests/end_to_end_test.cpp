@@ -2,6 +2,9 @@
 // the remover takes it away, and zentam-setup --check shows what is left.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -9,6 +12,7 @@
 #include "remover/tests/machine.h"
 #include "remover/tests/session_trace.h"
 #include "user/msgbox.h"
+#include "user/session.h"
 #include "vcl/application.h"
 
 namespace nuvrel::remover {
@@ -74,6 +78,29 @@ TEST_F(EndToEndTest, UnattendedTheRemoverTakesTheDefaultNoAndRemovesNothing) {
   EXPECT_NE(trace.find("MessageBoxA caption=\"Warning\""), std::string::npos) << trace;
   EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("ExitWindowsEx"), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace nuvrel::remover
+
+namespace nuvrel::remover {
+namespace {
+
+// The session ends while the first question waits for its answer: the box
+// goes with its default (No), nothing is removed, and the program ends within
+// the bound, as Windows ends a program after WM_ENDSESSION.
+TEST_F(EndToEndTest, TheSessionEndingAtTheFirstQuestionEndsTheRemoverAndRemovesNothing) {
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
+  const std::string before = Machine::RunProgram("zentam-setup --check").out;
+  Machine::Started remover(machine, "Nuvrelui", "+msgbox,+session");
+  ASSERT_TRUE(remover.WaitForTrace("shown caption=\"Warning\"", std::chrono::seconds(30))) << remover.Trace();
+  kill(remover.pid(), SIGTERM);
+  EXPECT_EQ(remover.WaitForExit(user::kEndOfProcessBound + std::chrono::seconds(10)), 0) << remover.Trace();
+  const std::string trace = remover.Trace();
+  EXPECT_NE(trace.find("end-of-session ends=1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("caption=\"Warning\""), std::string::npos) << trace;
+  EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;
+  EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
 }
 
 }  // namespace

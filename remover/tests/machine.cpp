@@ -1,6 +1,10 @@
 #include "remover/tests/machine.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +14,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "vcl/registry.h"
+
+extern char** environ;
 
 namespace nuvrel::remover::testing {
 namespace fs = std::filesystem;
@@ -129,6 +137,57 @@ Machine::Program Machine::RunProgram(const std::string& commandLine, const std::
   while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
   int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+Machine::Started::Started(const Machine& machine, const std::string& program, const std::string& channels)
+    : traceFile_(machine.Root() + "/" + program + ".trace") {
+  const char* bin = std::getenv("NUVREL_BIN");
+  if (!bin) throw std::runtime_error("NUVREL_BIN is not set");
+  std::string path = std::string(bin) + "/" + program;
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry = *e;
+    for (const char* dropped : {"NUVREL_MSGBOX=", "NUVREL_DEBUG=", "NUVREL_DEBUG_FILE=", "QT_QPA_PLATFORM="})
+      if (entry.rfind(dropped, 0) == 0) entry = {};
+    if (!entry.empty()) environment.emplace_back(entry);
+  }
+  environment.push_back("QT_QPA_PLATFORM=offscreen");
+  environment.push_back("NUVREL_DEBUG=" + channels);
+  environment.push_back("NUVREL_DEBUG_FILE=" + traceFile_);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char* argv[] = {path.data(), nullptr};
+  if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    throw std::runtime_error("cannot start " + path);
+}
+
+Machine::Started::~Started() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool Machine::Started::WaitForTrace(std::string_view piece, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (Trace().find(piece) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+int Machine::Started::WaitForExit(std::chrono::milliseconds bound) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  pollfd ended{pidfd, POLLIN, 0};
+  bool exited = pidfd >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) > 0;
+  if (pidfd >= 0) close(pidfd);
+  if (!exited) kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 namespace {

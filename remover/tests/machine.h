@@ -3,6 +3,9 @@
 // down and look at what the remover takes away.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,28 @@ class Machine {
     std::string out;
   };
   static Program RunProgram(const std::string& commandLine, const std::string& environment = "");
+
+  // A program of build/bin started on this machine without waiting for it,
+  // with real (offscreen) message boxes: NUVREL_MSGBOX is not passed on. Its
+  // trace (NUVREL_DEBUG=`channels`) goes into a file below the machine's root.
+  // Killed when still running at the end.
+  class Started {
+   public:
+    Started(const Machine& machine, const std::string& program, const std::string& channels);
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    pid_t pid() const { return pid_; }
+    // Whether a trace line holding `piece` came within `bound` (a bounded poll).
+    bool WaitForTrace(std::string_view piece, std::chrono::milliseconds bound);
+    // The exit status; -1 when the program did not end within `bound` (it is killed then).
+    int WaitForExit(std::chrono::milliseconds bound);
+    std::string Trace() const { return Read(traceFile_); }
+
+   private:
+    pid_t pid_ = -1;
+    std::string traceFile_;
+  };
 
   // Everything an installation has, plus neighbours that must stay.
   void LayDownInstallation() const;

@@ -68,7 +68,7 @@ class ExitWindowsTest : public ::testing::Test {
 };
 
 TEST_F(ExitWindowsTest, EndsTheSessionOfEveryProgramAndIsTraced) {
-  InstallEndOfSession();
+  InstallEndOfSession(AfterEndOfSession::keepRunning);
   testing::Peer peer;
   ASSERT_EQ(peer.ReadLine(), "ready");
   EXPECT_TRUE(ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0));
@@ -83,7 +83,7 @@ TEST_F(ExitWindowsTest, EndsTheSessionOfEveryProgramAndIsTraced) {
 }
 
 TEST_F(ExitWindowsTest, ARefusingWindowKeepsAnUnforcedSessionGoing) {
-  InstallEndOfSession();
+  InstallEndOfSession(AfterEndOfSession::keepRunning);
   testing::Peer peer({"refuse"});
   ASSERT_EQ(peer.ReadLine(), "ready");
   EXPECT_TRUE(ExitWindowsEx(EWX_LOGOFF, 0));

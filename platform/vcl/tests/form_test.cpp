@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 
 #include "user/clock.h"
 #include "user/icons.h"
 #include "user/menus.h"
 #include "user/messages.h"
+#include "user/session.h"
 #include "vcl/tests/vcl_fixture.h"
 
 namespace nuvrel::vcl {
@@ -82,6 +86,26 @@ TEST_F(FormTest, ModalDialogEndsWithTheResultOfAButtonClickedInItsLoop) {
   EXPECT_TRUE(other.form->Enabled()) << "enabled again afterwards";
   EXPECT_TRUE(ui::Click(other.ok));
   EXPECT_TRUE(other_clicked);
+}
+
+// The end of the session arriving inside a modal dialog cancels it, as the
+// program is about to end.
+TEST_F(FormTest, TheEndOfTheSessionCancelsAModalDialog) {
+  char root[] = "/tmp/nuvrel-modal-XXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  setenv("WINDIR", (std::string(root) + "/windows").c_str(), 1);
+  setenv("NUVREL_RUNTIME_DIR", (std::string(root) + "/run").c_str(), 1);
+  user::InstallEndOfSession(user::AfterEndOfSession::keepRunning);
+  Dialog dialog;
+  ui::Later([] { ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0); });
+  EXPECT_EQ(dialog.form->ShowModal(), mrCancel);
+  EXPECT_TRUE(user::SessionEnded());
+  EXPECT_FALSE(dialog.form->Visible());
+  user::UninstallEndOfSession();
+  EXPECT_FALSE(user::SessionEnded());
+  unsetenv("WINDIR");
+  unsetenv("NUVREL_RUNTIME_DIR");
+  std::filesystem::remove_all(root);
 }
 
 struct ModalCase {

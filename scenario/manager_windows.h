@@ -1,0 +1,51 @@
+// What the manager shows on an X display, as the scenario tests look for it:
+// window names, client sizes and the places a person clicks, taken from the
+// windows' layouts. Without a window manager a window's X size is its client
+// size: the outer size less the frame (8 wide, 27 high).
+#pragma once
+
+#include <string>
+
+namespace nuvrel::scenario {
+
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+// The tray icon, or where the desktop has no tray, its stand-in window.
+inline const std::string kTrayTitle = "Einstellungen für Zentam";
+constexpr int kTrayIconCentre = 16;
+
+// The mixer control window: 167 x 195 outside.
+inline const std::string kLauncherTitle = "Zentam";
+constexpr int kLauncherWidth = 167 - kFrameWidth;
+constexpr int kLauncherHeight = 195 - kFrameHeight;
+
+// The launcher's check boxes (top, within Panel1 at the top of the window,
+// or Panel3 and Panel2 below it); a click lands on the box's caption.
+struct LauncherBox {
+  const char* key;  // its key in Nuvrelmix.ini
+  int x, y;
+};
+constexpr LauncherBox kAnalogInputsBox{"chkAnalogInputs", 30, 4 + 8};
+constexpr LauncherBox kDigitalInputsBox{"chkDigitalInputs", 30, 21 + 8};
+constexpr LauncherBox kAdatInputsBox{"chkAdatInputs", 30, 38 + 8};
+constexpr LauncherBox kAnalogOutputsBox{"chkAnalogOutputs", 30, 59 + 8};
+constexpr LauncherBox kDigitalOutputsBox{"chkDigitalOutputs", 30, 76 + 8};
+constexpr LauncherBox kAdatOutputsBox{"chkAdatOutputs", 30, 92 + 8};
+// Panel3 (height 28) follows Panel1 (height 113).
+constexpr LauncherBox kSettingsBox{"chkSettings", 30, 113 + 8 + 7};
+
+// An I/O window's client size when it opens: its design width (one strip),
+// its design height.
+struct IoWindowLook {
+  const char* title;
+  int width, height;  // outer, as the state file keeps them
+  int ClientWidth() const { return width - kFrameWidth; }
+  int ClientHeight() const { return height - kFrameHeight; }
+};
+constexpr IoWindowLook kAdatInputsLook{"ADAT Inputs", 330, 289};
+constexpr IoWindowLook kAdatOutputsLook{"ADAT Outputs", 330, 289};
+// The widest the ADAT windows get: every strip of `cards` cards in view.
+constexpr int AdatMaxWidth(int cards) { return 314 * cards + 16; }
+
+}  // namespace nuvrel::scenario

@@ -234,6 +234,9 @@ TEST_F(ManagerProgram, AfterTheDriverWasRemovedItSaysSoOnceAndInstallsNothing) {
 // NUVREL_MSGBOX): the box goes, no further box comes, and the program ends
 // within the bound, as Windows ends a program after WM_ENDSESSION.
 TEST_F(ManagerProgram, TheSessionEndingWhileADriverErrorBoxIsUpEndsTheProgram) {
+#ifndef NUVREL_PROGRAMS_SHOW_DIALOGS
+  GTEST_SKIP() << "without the Qt presentation a box is answered at once: no box stays up";
+#endif
   Tool({"states", "-21", "-21", "-22"});
   Start("", nullptr);
   std::string line;

@@ -90,6 +90,9 @@ namespace {
 // goes with its default (No), nothing is removed, and the program ends within
 // the bound, as Windows ends a program after WM_ENDSESSION.
 TEST_F(EndToEndTest, TheSessionEndingAtTheFirstQuestionEndsTheRemoverAndRemovesNothing) {
+#ifndef NUVREL_PROGRAMS_SHOW_DIALOGS
+  GTEST_SKIP() << "without the Qt presentation a box is answered at once: no box stays up";
+#endif
   ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
   const std::string before = Machine::RunProgram("zentam-setup --check").out;
   Machine::Started remover(machine, "Nuvrelui", "+msgbox,+session");

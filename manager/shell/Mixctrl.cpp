@@ -51,6 +51,8 @@ TMixControlWnd::TMixControlWnd(TComponent* owner) : TForm(owner) {
   LoadForm("TMixControlWnd");
 }
 
+TMixControlWnd::~TMixControlWnd() { DestroyComponents(); }
+
 std::array<TCheckBox*, wkCount> TMixControlWnd::WindowBoxes() const {
   return {chkAnalogInputs, chkDigitalInputs, chkAdatInputs,    chkAnalogOutputs,
           chkDigitalOutputs, chkAdatOutputs, chkSettings};

@@ -17,6 +17,8 @@ namespace nuvrel::manager {
 class TMixControlWnd : public vcl::TForm {
  public:
   explicit TMixControlWnd(vcl::TComponent* owner);
+  // The windows it owns report their deactivation to it on their way out.
+  ~TMixControlWnd() override;
 
   // Form data fields.
   vcl::TPanel* Panel1 = nullptr;

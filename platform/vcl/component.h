@@ -10,6 +10,10 @@
 // BeforeDestruction while the whole object still exists (a form's OnDestroy
 // needs its own fields), then deletes it. Plain `delete` works too but skips
 // BeforeDestruction of the derived classes that are already gone.
+// The owned components go after the owner's own destructor body, as in
+// Delphi; an owner whose owned components report back to its derived class
+// on their way out (an owned form's deactivation) calls DestroyComponents()
+// at the end of its own destructor, while it is still of that class.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
+#include "manager/iowindows/Ainp.h"
+#include "manager/iowindows/Dinp.h"
 #include "manager/shell/Mixctrl.h"
 
 namespace nuvrel::manager {
@@ -14,6 +16,8 @@ IoWindowFactory Make() {
 }  // namespace
 
 void RegisterIoWindows() {
+  RegisterIoWindow(wkAnalogInputs, Make<TfrmAnalogInp>());
+  RegisterIoWindow(wkDigitalInputs, Make<TfrmDigInp>());
   RegisterIoWindow(wkAdatInputs, Make<TfrmAdatInp>());
   RegisterIoWindow(wkAdatOutputs, Make<TfrmAdatOut>());
 }

@@ -333,10 +333,15 @@ void TControl::EnsureView() {
   if (!view_) view_ = presentation->CreateView(this);
 }
 
-void TControl::EnsureViewTree() {
+void TControl::EnsureViewTree(bool parent_view_new) {
+  const bool had_view = view_ != nullptr;
   EnsureView();
+  // A copy filled before it was put into a form that was not yet shown got
+  // its views then, parentless; with its parent's new view it finds its place.
+  if (had_view && parent_view_new) Changed(Property::Parent);
+  const bool view_new = !had_view && view_ != nullptr;
   if (auto* win = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < win->ControlCount(); ++i) win->Controls(i)->EnsureViewTree();
+    for (int i = 0; i < win->ControlCount(); ++i) win->Controls(i)->EnsureViewTree(view_new);
 }
 
 void TControl::Changed(Property what) {

@@ -159,7 +159,7 @@ class TControl : public TComponent {
   // The same for the control and everything in it. A form's controls get
   // their views when the form is first shown: forms that stay hidden (a
   // resident program's windows) cost the presentation nothing.
-  void EnsureViewTree();
+  void EnsureViewTree() { EnsureViewTree(false); }
   // Tells the view what changed (descendants call it for their own properties).
   void Changed(Property what);
 
@@ -186,6 +186,10 @@ class TControl : public TComponent {
   void SetBoundsDirect(int left, int top, int width, int height);
 
  private:
+  // `parent_view_new`: the parent's view was made by this pass, so a view
+  // this control already had (made while its subtree was outside any form)
+  // must take its place under it.
+  void EnsureViewTree(bool parent_view_new);
   friend class TWinControl;
   friend class TForm;
   TWinControl* parent_ = nullptr;

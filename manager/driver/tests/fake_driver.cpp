@@ -41,6 +41,10 @@ DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR u
     --s.openHandles;
     return 0;
   }
+  if (auto answer = s.answers.find({output, device, msg}); answer != s.answers.end()) {
+    if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, answer->second);
+    return 0;
+  }
   if (output && msg == WODM_GETDEVNODE) {
     if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, d.devNode);
     return 0;

@@ -3,7 +3,9 @@
 // Windows directory.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "winbase/wintypes.h"
@@ -30,6 +32,9 @@ struct FakeDriverState {
   std::vector<FakeMessage> messages;  // opens, closes and private messages
   std::vector<std::vector<BYTE>> openFormats;
   int openHandles = 0;
+  // 32-bit answers written to the block a private message addresses, per
+  // (output, device, message); a message without one leaves its block alone.
+  std::map<std::tuple<bool, UINT, UINT>, DWORD> answers;
 };
 
 // The state the registered fake driver answers from (one per process).

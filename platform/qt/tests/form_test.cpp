@@ -279,6 +279,61 @@ TEST_F(ReparentTest, AControlMovedOutOfAContainerKeepsItsViewWhenTheContainerGoe
   }
 }
 
+TEST_F(ReparentTest, AStripFilledBeforeItIsPutIntoAFormShowsWithTheForm) {
+  // As the I/O windows copy a strip per card while they are created: the
+  // copy is filled while it has no parent, then put into the form, which is
+  // shown afterwards. With a button the strip has a widget, without one its
+  // parent paints it.
+  for (bool with_button : {false, true}) {
+    TextForm* form = MakeForm(R"(object frmStrips: TForm
+  Caption = 'Analog Input'
+  ClientWidth = 300
+  ClientHeight = 120
+  object pnCards: TPanel
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 120
+    BevelOuter = bvNone
+    object lbFirst: TLabel
+      Left = 4
+      Top = 4
+      Width = 60
+      Height = 14
+      Caption = 'Karte #1'
+    end
+  end
+end
+)");
+    auto* copy = new vcl::TPanel(form);
+    copy->SetBounds(140, 0, 120, 100);
+    copy->SetColor(vcl::clRed);
+    auto* label = new vcl::TLabel(form);
+    label->SetBounds(4, 4, 60, 14);
+    label->SetCaption("Karte #2");
+    label->SetParent(copy);
+    vcl::TButton* button = nullptr;
+    if (with_button) {
+      button = new vcl::TButton(form);
+      button->SetBounds(8, 60, 40, 20);
+      button->SetParent(copy);
+    }
+    copy->SetParent(form->Get<vcl::TPanel>("pnCards"));
+    ShowAndFlush(form);
+    EXPECT_TRUE(ShownInForm(copy)) << with_button;
+    EXPECT_EQ(PlaceInForm(copy), QRect(140, 0, 120, 100)) << with_button;
+    EXPECT_TRUE(ShownInForm(label)) << with_button;
+    QImage image = WidgetOf(form)->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(250, 90)), QColor(255, 0, 0)) << with_button;
+    if (button) {
+      EXPECT_TRUE(ShownInForm(button));
+      EXPECT_EQ(PlaceInForm(button), QRect(148, 60, 40, 20));
+    }
+    form->Free();
+    Flush();
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::qt::testing
 

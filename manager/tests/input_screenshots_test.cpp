@@ -1,0 +1,123 @@
+// The analog and digital input windows through the Qt presentation,
+// offscreen: one and two cards, sections shown and hidden, rendered to PNG
+// files under the build folder (screenshots/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "manager/components/audioctl32.h"
+#include "manager/driver/discovery.h"
+#include "manager/driver/messages.h"
+#include "manager/driver/tests/fake_driver.h"
+#include "manager/iowindows/Ainp.h"
+#include "manager/iowindows/Dinp.h"
+#include "manager/iowindows/iowindows.h"
+#include "manager/shell/Mixctrl.h"
+#include "manager/shell/about.h"
+#include "manager/shell/appmessages.h"
+#include "manager/shell/startup.h"
+#include "manager/shell/tbmainf.h"
+#include "qt/session.h"
+#include "user/msgbox.h"
+#include "vcl/application.h"
+#include "vcl/interaction.h"
+#include "winmm/timer.h"
+
+using namespace nuvrel;
+using namespace nuvrel::manager;
+using manager::testing::FakeDriver;
+
+namespace {
+
+class InputScreenshots : public ::testing::Test {
+ protected:
+  void Start(int cards) {
+    FakeDriver() = {};
+    for (int c = 0; c < cards; ++c) {
+      manager::testing::AddCard(c);
+      // Card 1 monitors on the analog output while recording, locked at
+      // 48 kHz on the optical input; card 2 has no lock and an electrical
+      // connector, monitoring on the digital output during punch recordings.
+      DWORD setup = c == 0 ? InputSetup{1, 1, 1, 0}.Value() : InputSetup{2, 2, 2, 0}.Value();
+      for (UINT device : {static_cast<UINT>(c * 6), static_cast<UINT>(c * 6 + 1)})
+        FakeDriver().answers[{false, device, WIDM_GETINPUTSETUP}] = setup;
+      FakeDriver().answers[{false, static_cast<UINT>(c * 6 + 1), WIDM_GETINPUTRATE}] = c == 0 ? 48000 : 0;
+    }
+    components::RegisterComponentClasses();
+    RegisterIoWindows();
+    vcl::Application->CreateForm(frmMain);
+    vcl::Application->CreateForm(MixControlWnd);
+    vcl::Application->CreateForm(AboutBox);
+    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  }
+  void TearDown() override {
+    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
+      if (f) f->Free();
+    AboutBox = nullptr;
+    MixControlWnd = nullptr;
+    frmMain = nullptr;
+  }
+  template <typename T>
+  T* Open(WindowKind kind) {
+    vcl::ui::Click(MixControlWnd->Box(kind));
+    auto* w = MixControlWnd->Window<T>(kind);
+    if (w != nullptr) vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
+    return w;
+  }
+  // Levels of a moving signal, so that every meter shows something different.
+  static void Light(TIOWindow* w) {
+    int i = 0;
+    for (auto* m : w->Meters()) m->SetLevel(3000 + (i++ * 7919) % 29000);
+  }
+  void Save(vcl::TForm* form, const std::string& name) {
+    vcl::Application->ProcessMessages();
+    std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
+    qt::SaveScreenshot(form, path);
+    EXPECT_GT(std::filesystem::file_size(path), 500u) << path;
+  }
+  // The window as opened, without its window-control panel, with its upper
+  // section hidden, and with only the upper section.
+  void SaveSections(TIOWindow* w, const std::string& name) {
+    Save(w, name);
+    w->ToggleWindowControl();
+    Save(w, name + "-controls-hidden");
+    w->ToggleWindowControl();
+    vcl::ui::Click(w->chkUpper);
+    Save(w, name + "-meters-only");
+    vcl::ui::Click(w->chkUpper);
+    vcl::ui::Click(w->chkPeakMeter);
+    Save(w, name + "-meters-hidden");
+    vcl::ui::Click(w->chkPeakMeter);
+  }
+
+  manager::testing::FakeMachine machine;
+  user::testing::ScriptedMessageBoxes boxes;
+  winmm::testing::TestClock clock;
+};
+
+}  // namespace
+
+TEST_F(InputScreenshots, AnalogAndDigitalInputWindows) {
+  for (int cards : {1, 2}) {
+    Start(cards);
+    std::string suffix = "-" + std::to_string(cards) + (cards == 1 ? "-card" : "-cards");
+    auto* analog = Open<TfrmAnalogInp>(wkAnalogInputs);
+    ASSERT_NE(analog, nullptr);
+    Light(analog);
+    SaveSections(analog, "manager-analog-input" + suffix);
+    auto* digital = Open<TfrmDigInp>(wkDigitalInputs);
+    ASSERT_NE(digital, nullptr);
+    // One refresh: the first card's rate, the second card's "No Lock".
+    clock.Advance(std::chrono::milliseconds(1000));
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(digital->RateLabel(0)->Caption(), "48000 Hz");
+    if (cards == 2) {
+      EXPECT_EQ(digital->RateLabel(1)->Caption(), "No Lock");
+    }
+    Light(digital);
+    SaveSections(digital, "manager-digital-input" + suffix);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    TearDown();
+  }
+}

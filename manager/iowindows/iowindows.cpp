@@ -2,6 +2,8 @@
 
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
+#include "manager/iowindows/Aout.h"
+#include "manager/iowindows/Dout.h"
 #include "manager/shell/Mixctrl.h"
 
 namespace nuvrel::manager {
@@ -16,6 +18,8 @@ IoWindowFactory Make() {
 void RegisterIoWindows() {
   RegisterIoWindow(wkAdatInputs, Make<TfrmAdatInp>());
   RegisterIoWindow(wkAdatOutputs, Make<TfrmAdatOut>());
+  RegisterIoWindow(wkAnalogOutputs, Make<TfrmAnalogOut>());
+  RegisterIoWindow(wkDigitalOutputs, Make<TfrmDigOut>());
 }
 
 }  // namespace nuvrel::manager

@@ -15,6 +15,25 @@
 namespace nuvrel::manager::testing {
 namespace {
 
+// The get-message that reads back what a set-message wrote; 0 for none.
+UINT GetOf(bool output, UINT set) {
+  if (output) {
+    switch (set) {
+      case WODM_SETVOLUME:
+        return WODM_GETVOLUME;
+      case WODM_SETMUTE:
+        return WODM_GETMUTE;
+      case WODM_SETSOURCE:
+        return WODM_GETSOURCE;
+      case WODM_SETDIGFORMAT:
+        return WODM_GETDIGFORMAT;
+      default:
+        return 0;
+    }
+  }
+  return set == WIDM_SETINPUTSETUP ? WIDM_GETINPUTSETUP : 0;
+}
+
 DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR user, DWORD_PTR p1) {
   auto& list = output ? s.outs : s.ins;
   if (device >= list.size()) return 2;  // MMSYSERR_BADDEVICEID
@@ -45,7 +64,15 @@ DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR u
     if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, d.devNode);
     return 0;
   }
-  return 0;
+  const FakeKey key{output, device, msg};
+  const auto result = s.results.find(key);
+  const DWORD answer = result == s.results.end() ? 0 : result->second;
+  if (auto a = s.answers.find(key); a != s.answers.end()) {
+    if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, a->second);
+  } else if (const UINT get = GetOf(output, msg); get != 0 && answer == 0 && s.remembers) {
+    s.answers[{output, device, get}] = static_cast<DWORD>(p1);
+  }
+  return answer;
 }
 
 class Fake : public winmm::WaveDriver {

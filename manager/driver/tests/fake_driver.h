@@ -3,7 +3,9 @@
 // Windows directory.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "winbase/wintypes.h"
@@ -25,11 +27,21 @@ struct FakeMessage {
   DWORD_PTR param1;
 };
 
+// (output, device, message): one private message on one device.
+using FakeKey = std::tuple<bool, UINT, UINT>;
+
 struct FakeDriverState {
   std::vector<FakeDevice> ins, outs;
   std::vector<FakeMessage> messages;  // opens, closes and private messages
   std::vector<std::vector<BYTE>> openFormats;
   int openHandles = 0;
+  // Words the driver writes into the caller's block for a get-message.
+  std::map<FakeKey, DWORD> answers;
+  // Results other than 0 (a refused WODM_SETSOURCE, for one).
+  std::map<FakeKey, DWORD> results;
+  // An accepted set-message (volume, mute, source, format) becomes the answer
+  // of its get-message on the same device, as a driver remembers it.
+  bool remembers = true;
 };
 
 // The state the registered fake driver answers from (one per process).

@@ -42,12 +42,12 @@ class OutputScreenshots : public ::testing::Test {
     auto& answers = FakeDriver().answers;
     // Card 1 plays the program at two volumes, left muted, S/PDIF; card 2
     // plays ADAT channels 3 and 6, AES/EBU with audio.
-    answers[{true, AnalogOut(0), WODM_GETVOLUME}] = VolumeWord(60000, 52000);
-    answers[{true, AnalogOut(0), WODM_GETMUTE}] = MutePair(true, false);
-    answers[{true, DigitalOut(0), WODM_GETDIGFORMAT}] = 0x20;
-    answers[{true, AnalogOut(1), WODM_GETVOLUME}] = VolumeWord(45000, 45000);
-    answers[{true, AnalogOut(1), WODM_GETSOURCE}] = OutputSource{4, 2, 5, 0}.Value();
-    answers[{true, DigitalOut(1), WODM_GETDIGFORMAT}] = 0x88;
+    answers[{true, AnalogOut(0), WODM_GETVOLUME}] = {VolumeWord(60000, 52000)};
+    answers[{true, AnalogOut(0), WODM_GETMUTE}] = {MutePair(true, false)};
+    answers[{true, DigitalOut(0), WODM_GETDIGFORMAT}] = {0x20};
+    answers[{true, AnalogOut(1), WODM_GETVOLUME}] = {VolumeWord(45000, 45000)};
+    answers[{true, AnalogOut(1), WODM_GETSOURCE}] = {OutputSource{4, 2, 5, 0}.Value()};
+    answers[{true, DigitalOut(1), WODM_GETDIGFORMAT}] = {0x88};
     components::RegisterComponentClasses();
     RegisterIoWindows();
     vcl::Application->CreateForm(frmMain);

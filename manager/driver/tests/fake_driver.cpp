@@ -47,15 +47,16 @@ DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR u
     StoreFixedString(caps + 8, 32, d.name);
     return 0;
   }
-  s.messages.push_back({output, device, msg, p1});
   if (msg == (output ? WODM_OPEN : WIDM_OPEN)) {
+    s.messages.push_back({output, device, msg, p1, d.failOpen ? 0 : s.opens + 1});
     if (d.failOpen) return 1;  // MMSYSERR_ERROR
     auto* desc = reinterpret_cast<WaveOpenDesc*>(p1);
     s.openFormats.emplace_back(desc->format, desc->format + desc->formatSize);
-    *reinterpret_cast<DWORD_PTR*>(user) = device + 1;
+    *reinterpret_cast<DWORD_PTR*>(user) = ++s.opens;
     ++s.openHandles;
     return 0;
   }
+  s.messages.push_back({output, device, msg, p1, user});
   if (msg == (output ? WODM_CLOSE : WIDM_CLOSE)) {
     --s.openHandles;
     return 0;
@@ -66,11 +67,13 @@ DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR u
   }
   const FakeKey key{output, device, msg};
   const auto result = s.results.find(key);
-  const DWORD answer = result == s.results.end() ? 0 : result->second;
+  const DWORD answer = s.decide ? s.decide(s.messages.back()) : result == s.results.end() ? 0 : result->second;
   if (auto a = s.answers.find(key); a != s.answers.end()) {
-    if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, a->second);
+    const auto size = static_cast<DWORD>(4 * a->second.size());
+    if (auto* flat = static_cast<BYTE*>(WOWGetVDMPointer(static_cast<DWORD>(p1), size, TRUE)))
+      for (std::size_t i = 0; i < a->second.size(); ++i) StoreLE32(flat + 4 * i, a->second[i]);
   } else if (const UINT get = GetOf(output, msg); get != 0 && answer == 0 && s.remembers) {
-    s.answers[{output, device, get}] = static_cast<DWORD>(p1);
+    s.answers[{output, device, get}] = {static_cast<DWORD>(p1)};
   }
   return answer;
 }

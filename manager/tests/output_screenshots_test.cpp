@@ -7,19 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "manager/components/audioctl32.h"
-#include "manager/driver/discovery.h"
 #include "manager/driver/messages.h"
 #include "manager/driver/records.h"
 #include "manager/driver/tests/fake_driver.h"
 #include "manager/iowindows/Aout.h"
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "qt/session.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -48,20 +42,11 @@ class OutputScreenshots : public ::testing::Test {
     answers[{true, AnalogOut(1), WODM_GETVOLUME}] = {VolumeWord(45000, 45000)};
     answers[{true, AnalogOut(1), WODM_GETSOURCE}] = {OutputSource{4, 2, 5, 0}.Value()};
     answers[{true, DigitalOut(1), WODM_GETDIGFORMAT}] = {0x88};
-    components::RegisterComponentClasses();
     RegisterIoWindows();
-    vcl::Application->CreateForm(frmMain);
-    vcl::Application->CreateForm(MixControlWnd);
-    vcl::Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
-  void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-  }
+  void TearDown() override { program.Destroy(); }
   void Save(vcl::TForm* form, const std::string& name) {
     vcl::Application->ProcessMessages();
     std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
@@ -75,6 +60,7 @@ class OutputScreenshots : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };

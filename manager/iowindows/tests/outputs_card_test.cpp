@@ -12,19 +12,13 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
-#include "manager/components/audioctl32.h"
-#include "manager/driver/discovery.h"
 #include "manager/driver/messages.h"
 #include "manager/driver/records.h"
 #include "manager/iowindows/Aout.h"
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -48,21 +42,13 @@ class OutputsOnCard : public ::testing::Test {
     card::Install();
     winmm::UnloadDriversForTesting();
     Tool({"clock", "1000"});
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
     ClearWindowFactories();
     winmm::UnloadDriversForTesting();
     std::string cmd = "rm -rf '" + root_ + "'";
@@ -104,6 +90,7 @@ class OutputsOnCard : public ::testing::Test {
   }
 
   std::string root_;
+  manager::testing::ProgramWindows program;
   int card_ms_ = 1000;
   winmm::testing::TestClock clock;
   user::testing::ScriptedMessageBoxes boxes;

@@ -9,19 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "manager/components/audioctl32.h"
-#include "manager/driver/discovery.h"
 #include "manager/driver/records.h"
 #include "manager/driver/tests/fake_driver.h"
 #include "manager/iowindows/Aout.h"
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -47,26 +41,18 @@ constexpr UINT AdatPair(int card, int pair) { return static_cast<UINT>(6 * card 
 class Outputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
   }
   void TearDown() override {
     wow32::testing::FailNthAllocation(0);
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
     ClearWindowFactories();
   }
   void Start(int cards) {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c, 0x100 + c);
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
   // Opens the window through its box; the control handles it opened, in order.
   template <typename T>
@@ -143,6 +129,7 @@ class Outputs : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
   std::vector<DWORD_PTR> opened;  // driver instances of the window's handles, in open order

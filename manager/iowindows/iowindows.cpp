@@ -4,6 +4,8 @@
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
+#include "manager/iowindows/Aout.h"
+#include "manager/iowindows/Dout.h"
 #include "manager/shell/Mixctrl.h"
 
 namespace nuvrel::manager {
@@ -20,6 +22,8 @@ void RegisterIoWindows() {
   RegisterIoWindow(wkDigitalInputs, Make<TfrmDigInp>());
   RegisterIoWindow(wkAdatInputs, Make<TfrmAdatInp>());
   RegisterIoWindow(wkAdatOutputs, Make<TfrmAdatOut>());
+  RegisterIoWindow(wkAnalogOutputs, Make<TfrmAnalogOut>());
+  RegisterIoWindow(wkDigitalOutputs, Make<TfrmDigOut>());
 }
 
 }  // namespace nuvrel::manager

@@ -18,5 +18,7 @@ constexpr UINT WM_TRAYMENU = WM_USER + 100;
 constexpr UINT LevelPoll = WM_USER + 101;
 // Tray icon notification; lParam = mouse message.
 constexpr UINT WM_TRAYNOTIFY = WM_USER + 102;
+// One output window asks the other to read the routes again (after a route change).
+constexpr UINT RoutingRefreshRequest = WM_USER + 103;
 
 }  // namespace nuvrel::manager

@@ -41,8 +41,8 @@ class InputScreenshots : public ::testing::Test {
       // connector, monitoring on the digital output during punch recordings.
       DWORD setup = c == 0 ? InputSetup{1, 1, 1, 0}.Value() : InputSetup{2, 2, 2, 0}.Value();
       for (UINT device : {static_cast<UINT>(c * 6), static_cast<UINT>(c * 6 + 1)})
-        FakeDriver().answers[{false, device, WIDM_GETINPUTSETUP}] = setup;
-      FakeDriver().answers[{false, static_cast<UINT>(c * 6 + 1), WIDM_GETINPUTRATE}] = c == 0 ? 48000 : 0;
+        FakeDriver().answers[{false, device, WIDM_GETINPUTSETUP}] = {setup};
+      FakeDriver().answers[{false, static_cast<UINT>(c * 6 + 1), WIDM_GETINPUTRATE}] = {c == 0 ? 48000u : 0u};
     }
     components::RegisterComponentClasses();
     RegisterIoWindows();

@@ -1,6 +1,8 @@
 #include "card/routing.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "card/handles.h"
 
@@ -15,8 +17,26 @@ bool HeldAnyAdat(const CardRuntime& c) {
 
 }  // namespace
 
+bool AnalogInputRecording(const CardRuntime& c) { return c.held[0][kAnalog] != 0; }
+
 int AnalogInCount(const SharedCard& s, int card) {
-  return HandlesOn(s, Direction::in, card, kAnalog);
+  // Measuring handles per process: two or more of one process are an output's
+  // source meter (both channels); one alone is an input window's meter.
+  std::array<std::pair<std::int32_t, int>, kMaxHandles> perProcess{};
+  std::size_t processes = 0;
+  for (const HandleSlot& h : s.handles) {
+    if (h.pid == 0 || !h.peakOn || h.direction != static_cast<std::uint8_t>(Direction::in) || h.card != card ||
+        h.kind != kAnalog)
+      continue;
+    std::size_t i = 0;
+    while (i < processes && perProcess[i].first != h.pid) ++i;
+    if (i == processes) perProcess[processes++] = {h.pid, 0};
+    ++perProcess[i].second;
+  }
+  int uses = AnalogInputRecording(s.cards[card]) ? 1 : 0;
+  for (std::size_t i = 0; i < processes; ++i)
+    if (perProcess[i].second >= 2) uses += 2;
+  return uses;
 }
 
 bool DigitalInputLocked(const CardRuntime& c) {
@@ -51,8 +71,7 @@ std::optional<Refusal> CheckRoute(const SharedCard& s, int card, int output, con
     if (s2 == kSourceOtherOutput || s2 == kSourceDigitalInput || s2 == kSourceAdatInput) {
       if (digital == kSourceAnalogInput)
         return Refusal{MMSYSERR_NOTSUPPORTED, "the digital output plays the analog input"};
-      if (int n = AnalogInCount(s, card); n > 0)
-        return Refusal{MMSYSERR_ALLOCATED, "the analog input is in use (" + std::to_string(n) + " handles)"};
+      if (AnalogInputRecording(c)) return Refusal{MMSYSERR_ALLOCATED, "an application records from the analog input"};
     }
     if ((s2 == kSourceOtherOutput || s2 == kSourceDigitalInput) && HeldAnyAdat(c))
       return Refusal{MMSYSERR_ALLOCATED, "an application uses an ADAT device; ADAT and digital exclude each other"};

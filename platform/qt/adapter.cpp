@@ -129,8 +129,14 @@ void ControlAdapter::RehostChildren() {
   if (!win) return;
   for (int i = 0; i < win->ControlCount(); ++i) {
     ControlAdapter* child = Of(win->Controls(i));
-    if (!child || !child->windowless_ || !child->initialized_) continue;
+    if (!child || !child->initialized_) continue;
+    // A windowed child whose widget was made before this control's view
+    // (it got its view while it had no parent) is placed here now.
+    if (!child->windowless_ &&
+        (!child->widget_ || (Container() != nullptr && child->widget_->parentWidget() == Container())))
+      continue;
     child->ApplyParent();
+    child->ApplyGeometry();
     child->ApplyVisible();
   }
 }
@@ -155,7 +161,8 @@ void ControlAdapter::Initialize() {
   initialized_ = true;
   ApplyVisible();
   // Children built before this control had a view (a container filled while it
-  // had no parent, then put into a form not yet shown) follow it into its host.
+  // had no parent, then put into a form not yet shown) follow it into its host
+  // or, with widgets of their own, into its widget.
   RehostChildren();
   if (ControlAdapter* parent = Of(control_->Parent())) parent->RestackChildren();
   RestackChildren();

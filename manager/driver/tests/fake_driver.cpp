@@ -15,6 +15,25 @@
 namespace nuvrel::manager::testing {
 namespace {
 
+// The get-message that reads back what a set-message wrote; 0 for none.
+UINT GetOf(bool output, UINT set) {
+  if (output) {
+    switch (set) {
+      case WODM_SETVOLUME:
+        return WODM_GETVOLUME;
+      case WODM_SETMUTE:
+        return WODM_GETMUTE;
+      case WODM_SETSOURCE:
+        return WODM_GETSOURCE;
+      case WODM_SETDIGFORMAT:
+        return WODM_GETDIGFORMAT;
+      default:
+        return 0;
+    }
+  }
+  return set == WIDM_SETINPUTSETUP ? WIDM_GETINPUTSETUP : 0;
+}
+
 DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR user, DWORD_PTR p1) {
   auto& list = output ? s.outs : s.ins;
   if (device >= list.size()) return 2;  // MMSYSERR_BADDEVICEID
@@ -28,28 +47,35 @@ DWORD Handle(FakeDriverState& s, bool output, UINT device, UINT msg, DWORD_PTR u
     StoreFixedString(caps + 8, 32, d.name);
     return 0;
   }
-  s.messages.push_back({output, device, msg, p1});
   if (msg == (output ? WODM_OPEN : WIDM_OPEN)) {
+    s.messages.push_back({output, device, msg, p1, d.failOpen ? 0 : s.opens + 1});
     if (d.failOpen) return 1;  // MMSYSERR_ERROR
     auto* desc = reinterpret_cast<WaveOpenDesc*>(p1);
     s.openFormats.emplace_back(desc->format, desc->format + desc->formatSize);
-    *reinterpret_cast<DWORD_PTR*>(user) = device + 1;
+    *reinterpret_cast<DWORD_PTR*>(user) = ++s.opens;
     ++s.openHandles;
     return 0;
   }
+  s.messages.push_back({output, device, msg, p1, user});
   if (msg == (output ? WODM_CLOSE : WIDM_CLOSE)) {
     --s.openHandles;
-    return 0;
-  }
-  if (auto answer = s.answers.find({output, device, msg}); answer != s.answers.end()) {
-    if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, answer->second);
     return 0;
   }
   if (output && msg == WODM_GETDEVNODE) {
     if (void* flat = WOWGetVDMPointer(static_cast<DWORD>(p1), 4, TRUE)) StoreLE32(flat, d.devNode);
     return 0;
   }
-  return 0;
+  const FakeKey key{output, device, msg};
+  const auto result = s.results.find(key);
+  const DWORD answer = s.decide ? s.decide(s.messages.back()) : result == s.results.end() ? 0 : result->second;
+  if (auto a = s.answers.find(key); a != s.answers.end()) {
+    const auto size = static_cast<DWORD>(4 * a->second.size());
+    if (auto* flat = static_cast<BYTE*>(WOWGetVDMPointer(static_cast<DWORD>(p1), size, TRUE)))
+      for (std::size_t i = 0; i < a->second.size(); ++i) StoreLE32(flat + 4 * i, a->second[i]);
+  } else if (const UINT get = GetOf(output, msg); get != 0 && answer == 0 && s.remembers) {
+    s.answers[{output, device, get}] = {static_cast<DWORD>(p1)};
+  }
+  return answer;
 }
 
 class Fake : public winmm::WaveDriver {

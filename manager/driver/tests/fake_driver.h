@@ -3,6 +3,7 @@
 // Windows directory.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,16 +26,29 @@ struct FakeMessage {
   UINT device;
   UINT message;
   DWORD_PTR param1;
+  // Which open the message came through: opens are numbered from 1 in order.
+  DWORD_PTR instance = 0;
 };
+
+// (output, device, message): one private message on one device.
+using FakeKey = std::tuple<bool, UINT, UINT>;
 
 struct FakeDriverState {
   std::vector<FakeDevice> ins, outs;
   std::vector<FakeMessage> messages;  // opens, closes and private messages
   std::vector<std::vector<BYTE>> openFormats;
   int openHandles = 0;
-  // 32-bit answers written to the block a private message addresses, per
-  // (output, device, message); a message without one leaves its block alone.
-  std::map<std::tuple<bool, UINT, UINT>, DWORD> answers;
+  DWORD_PTR opens = 0;
+  // Words the driver writes into the caller's block for a get-message, one
+  // after the other (a peak pair is two).
+  std::map<FakeKey, std::vector<DWORD>> answers;
+  // Results other than 0 (a refused WODM_SETSOURCE, for one); `decide`, when
+  // set, gives the result of every private message instead.
+  std::map<FakeKey, DWORD> results;
+  std::function<DWORD(const FakeMessage&)> decide;
+  // An accepted set-message (volume, mute, source, format) becomes the answer
+  // of its get-message on the same device, as a driver remembers it.
+  bool remembers = true;
 };
 
 // The state the registered fake driver answers from (one per process).

@@ -97,7 +97,7 @@ class Inputs : public ::testing::Test {
     vcl::ui::CloseWindow(MixControlWnd->windows[k.kind]);
     Application->ProcessMessages();
   }
-  static void Answer(UINT device, UINT message, DWORD value) { FakeDriver().answers[{false, device, message}] = value; }
+  static void Answer(UINT device, UINT message, DWORD value) { FakeDriver().answers[{false, device, message}] = {value}; }
   // The first parameters of `message` sent to `device` since the log was cleared.
   static std::vector<DWORD_PTR> Sent(UINT device, UINT message) {
     std::vector<DWORD_PTR> params;

@@ -186,23 +186,34 @@ TEST_F(ControlTest, MessagesADeviceDoesNotHaveAndClosedHandlesAreRefused) {
   EXPECT_EQ(control_->Close(analogOut), MMSYSERR_INVALHANDLE);
 }
 
-TEST_F(ControlTest, AnalogInCountCountsTheControlHandlesOnTheCardsAnalogInput) {
+TEST_F(ControlTest, AnalogInCountCountsARecordingApplicationAndAnOutputsSourceMeter) {
   HandleId out0 = Open(Direction::out, 0, kAnalog);
   HandleId dig1 = Open(Direction::out, 1, kDigital);
   auto count = [&](HandleId h) { return OutputSource::FromValue(Get(h, WODM_GETSOURCE)).analogInCount; };
+  // Control handles that measure nothing, and an input window's single meter, are no use of the input.
+  HandleId inputMeter = Open(Direction::in, 0, kAnalog);
+  Open(Direction::in, 0, kAnalog);
+  EXPECT_EQ(control_->Message(inputMeter, WIDM_STARTPEAK, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(count(out0), 0);
-  HandleId a = Open(Direction::in, 0, kAnalog);
-  HandleId b = Open(Direction::in, 0, kAnalog);
-  Open(Direction::in, 0, kDigital);  // another input: not counted
-  Open(Direction::in, 1, kAnalog);   // another card
+  // An output window metering the analog input as its source: both channels' handles.
+  HandleId left = Open(Direction::in, 0, kAnalog);
+  HandleId right = Open(Direction::in, 0, kAnalog);
+  control_->Message(left, WIDM_STARTPEAK, 0);
+  control_->Message(right, WIDM_STARTPEAK, 0);
+  HandleId digitalMeter = Open(Direction::in, 0, kDigital);  // another input: not counted
+  control_->Message(digitalMeter, WIDM_STARTPEAK, 0);
   EXPECT_EQ(count(out0), 2);
-  EXPECT_EQ(count(dig1), 1);
-  control_->Close(a);
-  EXPECT_EQ(count(out0), 1);
+  EXPECT_EQ(count(dig1), 0) << "another card";
+  Change([](SharedCard& s) { s.cards[0].held[0][kAnalog] = 1; });
+  EXPECT_EQ(count(out0), 3) << "an application records from the input";
+  control_->Message(right, WIDM_STOPPEAK, 0);
+  control_->Close(left);
+  EXPECT_EQ(count(out0), 1) << "the source meter stopped; the input window's meter alone is no use";
+  Change([](SharedCard& s) { s.cards[0].held[0][kAnalog] = 0; });
+  EXPECT_EQ(count(out0), 0);
   // The count is the driver's: a set-message cannot change it.
   EXPECT_EQ(control_->Message(out0, WODM_SETSOURCE, 0x09010000), MMSYSERR_NOERROR);
-  EXPECT_EQ(count(out0), 1);
-  control_->Close(b);
+  EXPECT_EQ(count(out0), 0);
 }
 
 TEST_F(ControlTest, HandlesBelongToTheirProcessAndGoWhenItEnds) {
@@ -214,8 +225,10 @@ TEST_F(ControlTest, HandlesBelongToTheirProcessAndGoWhenItEnds) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     HandleId id;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       if (control_->Open(Direction::in, 0, kAnalog, &id) != MMSYSERR_NOERROR) _exit(3);
+      if (control_->Message(id, WIDM_STARTPEAK, 0) != MMSYSERR_NOERROR) _exit(3);
+    }
     // The parent's handle is not this process's.
     char verdict = control_->Message(mine, WODM_SETVOLUME, 0) == MMSYSERR_INVALHANDLE ? 'y' : 'n';
     if (write(toParent[1], &verdict, 1) != 1) _exit(4);
@@ -226,7 +239,7 @@ TEST_F(ControlTest, HandlesBelongToTheirProcessAndGoWhenItEnds) {
   char verdict = 0;
   ASSERT_EQ(read(toParent[0], &verdict, 1), 1);
   EXPECT_EQ(verdict, 'y');
-  EXPECT_EQ(OutputSource::FromValue(Get(mine, WODM_GETSOURCE)).analogInCount, 3);
+  EXPECT_EQ(OutputSource::FromValue(Get(mine, WODM_GETSOURCE)).analogInCount, 2) << "the child's source meter";
   ASSERT_EQ(write(toChild[1], "x", 1), 1);
   int status;
   waitpid(child, &status, 0);
@@ -240,7 +253,7 @@ TEST_F(ControlTest, RoutesFollowTheCardsExclusionRules) {
     const char* what;
     int analog, digital;          // current sources of the analog and digital output
     std::vector<DeviceRef> held;  // devices applications hold
-    int analogInHandles;          // control handles on the analog input
+    int analogInMeters;           // control handles measuring the analog input
     int output;                   // 0 analog, 1 digital
     int wanted;
     bool accepted;
@@ -251,9 +264,12 @@ TEST_F(ControlTest, RoutesFollowTheCardsExclusionRules) {
       {"digital output while it plays the analog input", 0, 2, {}, 0, 0, 1, false},
       {"ADAT while the digital output plays the analog input", 0, 2, {}, 0, 0, 4, false},
       {"analog input stays possible then", 0, 2, {}, 0, 0, 2, true},
-      {"ADAT while the analog input has handles", 0, 0, {}, 2, 0, 4, false},
-      {"digital input while the analog input has handles", 0, 0, {}, 1, 0, 3, false},
-      {"program while the analog input has handles", 2, 0, {}, 2, 0, 0, true},
+      {"ADAT while an application records analog", 0, 0, {{Direction::in, kAnalog}}, 0, 0, 4, false},
+      {"digital input while an application records analog", 0, 0, {{Direction::in, kAnalog}}, 0, 0, 3, false},
+      {"digital output while an application records analog", 0, 0, {{Direction::in, kAnalog}}, 0, 0, 1, false},
+      {"program while an application records analog", 2, 0, {{Direction::in, kAnalog}}, 0, 0, 0, true},
+      {"ADAT while the analog input is metered", 2, 0, {}, 2, 0, 4, true},
+      {"digital input while the analog input is metered", 0, 0, {}, 1, 0, 3, true},
       {"ADAT while an application plays on the analog output", 0, 0, {{Direction::out, kAnalog}}, 0, 0, 4, false},
       {"ADAT while an application records digital", 0, 0, {{Direction::in, kDigital}}, 0, 0, 4, false},
       {"ADAT while the digital output plays the digital input", 0, 3, {}, 0, 0, 4, false},
@@ -277,7 +293,10 @@ TEST_F(ControlTest, RoutesFollowTheCardsExclusionRules) {
       for (const auto& [dir, kind] : c.held) s.cards[0].held[static_cast<int>(dir)][kind] = 1;
     });
     std::vector<HandleId> inputs;
-    for (int i = 0; i < c.analogInHandles; ++i) inputs.push_back(Open(Direction::in, 0, kAnalog));
+    for (int i = 0; i < c.analogInMeters; ++i) {
+      inputs.push_back(Open(Direction::in, 0, kAnalog));
+      control_->Message(inputs.back(), WIDM_STARTPEAK, 0);
+    }
     HandleId h = Open(Direction::out, 0, c.output == 0 ? kAnalog : kDigital);
     OutputSource before = OutputSource::FromValue(Get(h, WODM_GETSOURCE));
     OutputSource wanted = before;

@@ -334,7 +334,7 @@ void Show(Context& c, const Args& a) {
           held +=
               std::string(held.empty() ? "" : ", ") + DirectionName(static_cast<Direction>(dir)) + ":" + KindName(k);
     o << "  held by applications: " << (held.empty() ? "none" : held) << "\n";
-    o << "  control handles: analog in " << AnalogInCount(s, i) << "\n";
+    o << "  analog in uses (AnalogInCount): " << AnalogInCount(s, i) << "\n";
     for (int k = 0; k < kKindsPerCard; ++k)
       o << "  signal in:" << KindName(k) << " " << SignalText(r.input[k]) << "; out:" << KindName(k) << " "
         << SignalText(r.playback[k]) << "\n";

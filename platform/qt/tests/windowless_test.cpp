@@ -276,6 +276,27 @@ TEST_F(WindowlessTest, APanelGetsAWidgetWhenAWindowedControlIsPutInIt) {
   EXPECT_EQ(At({50, 20}), QColor(0, 0, 128));
 }
 
+// A panel that got its widget while it had no parent (a bevel was put into
+// it first, as a fader builds its knob) and then joined a form that was not
+// shown yet: the form's first showing places its widget in the new parent.
+TEST_F(WindowlessTest, AControlWithAViewJoiningAFormNotShownYetAppearsWithTheForm) {
+  TextForm* later = MakeForm(kShapesForm);
+  auto* laterHost = later->Get<vcl::TPanel>("pnHost");
+  auto* knob = new vcl::TPanel(later);
+  knob->SetBounds(60, 50, 18, 26);
+  knob->SetColor(vcl::clRed);
+  auto* mark = new vcl::TBevel(knob);
+  mark->SetBounds(1, 11, 13, 2);
+  mark->SetParent(knob);
+  knob->SetParent(laterHost);
+  ShowAndFlush(later);
+  ASSERT_NE(WidgetOf(knob), nullptr);
+  EXPECT_EQ(WidgetOf(knob)->parentWidget(), WidgetOf(laterHost));
+  EXPECT_TRUE(WidgetOf(knob)->isVisible());
+  QImage image = WidgetOf(later)->grab().toImage();
+  EXPECT_EQ(QColor(image.pixel(PlaceInForm(laterHost).topLeft() + QPoint(65, 55))), kRed);
+}
+
 TEST_F(WindowlessTest, TheCursorOverAShapeIsTheShapes) {
   b->SetCursor(vcl::crHandPoint);
   QWidget* window = WidgetOf(form);

@@ -3,7 +3,6 @@
 // files under the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "manager/components/audioctl32.h"
@@ -18,7 +17,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
-#include "qt/session.h"
+#include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -27,6 +26,8 @@
 using namespace nuvrel;
 using namespace nuvrel::manager;
 using manager::testing::FakeDriver;
+using manager::testing::LightMeters;
+using manager::testing::SaveSections;
 
 namespace {
 
@@ -65,32 +66,6 @@ class InputScreenshots : public ::testing::Test {
     if (w != nullptr) vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
     return w;
   }
-  // Levels of a moving signal, so that every meter shows something different.
-  static void Light(TIOWindow* w) {
-    int i = 0;
-    for (auto* m : w->Meters()) m->SetLevel(3000 + (i++ * 7919) % 29000);
-  }
-  void Save(vcl::TForm* form, const std::string& name) {
-    vcl::Application->ProcessMessages();
-    std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
-    qt::SaveScreenshot(form, path);
-    EXPECT_GT(std::filesystem::file_size(path), 500u) << path;
-  }
-  // The window as opened, without its window-control panel, with its upper
-  // section hidden, and with only the upper section.
-  void SaveSections(TIOWindow* w, const std::string& name) {
-    Save(w, name);
-    w->ToggleWindowControl();
-    Save(w, name + "-controls-hidden");
-    w->ToggleWindowControl();
-    vcl::ui::Click(w->chkUpper);
-    Save(w, name + "-meters-only");
-    vcl::ui::Click(w->chkUpper);
-    vcl::ui::Click(w->chkPeakMeter);
-    Save(w, name + "-meters-hidden");
-    vcl::ui::Click(w->chkPeakMeter);
-  }
-
   manager::testing::FakeMachine machine;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
@@ -104,7 +79,7 @@ TEST_F(InputScreenshots, AnalogAndDigitalInputWindows) {
     std::string suffix = "-" + std::to_string(cards) + (cards == 1 ? "-card" : "-cards");
     auto* analog = Open<TfrmAnalogInp>(wkAnalogInputs);
     ASSERT_NE(analog, nullptr);
-    Light(analog);
+    LightMeters(analog);
     SaveSections(analog, "manager-analog-input" + suffix);
     auto* digital = Open<TfrmDigInp>(wkDigitalInputs);
     ASSERT_NE(digital, nullptr);
@@ -115,7 +90,7 @@ TEST_F(InputScreenshots, AnalogAndDigitalInputWindows) {
     if (cards == 2) {
       EXPECT_EQ(digital->RateLabel(1)->Caption(), "No Lock");
     }
-    Light(digital);
+    LightMeters(digital);
     SaveSections(digital, "manager-digital-input" + suffix);
     EXPECT_TRUE(boxes.Boxes().empty());
     TearDown();

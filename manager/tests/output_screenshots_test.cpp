@@ -1,10 +1,10 @@
 // The analog and digital output windows through the Qt presentation,
-// offscreen, with one and with two cards: faders, mute and link, the scales
-// with the infinity sign and the corners of the link box, the route and
-// format buttons. Rendered to build/screenshots for a person to look at.
+// offscreen, with one and with two cards, sections shown and hidden: faders,
+// mute and link, the scales with the infinity sign and the corners of the link
+// box, the route and format buttons. Rendered to build/screenshots for a
+// person to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "manager/driver/messages.h"
@@ -14,7 +14,7 @@
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/tests/program_windows.h"
-#include "qt/session.h"
+#include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -23,6 +23,9 @@
 using namespace nuvrel;
 using namespace nuvrel::manager;
 using manager::testing::FakeDriver;
+using manager::testing::LightMeters;
+using manager::testing::SaveScreenshot;
+using manager::testing::SaveSections;
 
 namespace {
 
@@ -47,18 +50,6 @@ class OutputScreenshots : public ::testing::Test {
     program.ShowLauncher();
   }
   void TearDown() override { program.Destroy(); }
-  void Save(vcl::TForm* form, const std::string& name) {
-    vcl::Application->ProcessMessages();
-    std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
-    qt::SaveScreenshot(form, path);
-    EXPECT_GT(std::filesystem::file_size(path), 500u) << path;
-  }
-  static void Light(TIOWindow* w) {
-    int i = 0;
-    for (auto* m : w->Meters())
-      if (m != nullptr) m->SetLevel(3000 + (i++ * 7919) % 29000);
-  }
-
   manager::testing::FakeMachine machine;
   manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
@@ -75,19 +66,19 @@ TEST_F(OutputScreenshots, AnalogAndDigitalOutputWithOneAndTwoCards) {
     auto* dig = MixControlWnd->Window<TfrmDigOut>(wkDigitalOutputs);
     ASSERT_NE(dig, nullptr);
     vcl::ui::ResizeWindow(dig, dig->Kind().MaxWidth(cards), dig->Height());
-    Light(dig);
-    Save(dig, "manager-digital-output" + suffix);
+    LightMeters(dig);
+    SaveSections(dig, "manager-digital-output" + suffix);
 
     ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
     auto* ana = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
     ASSERT_NE(ana, nullptr);
     vcl::ui::ResizeWindow(ana, ana->Kind().MaxWidth(cards), ana->Height());
-    Light(ana);
-    Save(ana, "manager-analog-output" + suffix);
+    LightMeters(ana);
+    SaveSections(ana, "manager-analog-output" + suffix);
     if (cards == 2) {
       // The second card plays ADAT: the launcher closed and locked the digital windows.
       EXPECT_FALSE(MixControlWnd->chkDigitalOutputs->Enabled());
-      Save(MixControlWnd, "manager-mixer-control-adat-route");
+      SaveScreenshot(MixControlWnd, "manager-mixer-control-adat-route");
     }
     EXPECT_TRUE(boxes.Boxes().empty());
     TearDown();

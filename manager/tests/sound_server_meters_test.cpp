@@ -1,15 +1,16 @@
-// The manager's meters showing the computer's real audio: a private
-// PulseAudio daemon plays eight tones at falling levels on the eight channels
-// of one output, the virtual card's four ADAT input pairs hear that output's
-// monitor, and the ADAT input window meters them on its own road (control
-// handles, LevelPoll, peak messages), rendered to
-// build/screenshots/sound-server-adat-inputs.png for a person to look at.
+// The manager's meters showing the computer's real audio through a private
+// PulseAudio daemon, each window metering on its own road (control handles,
+// LevelPoll, peak messages):
+// - eight tones at falling levels on the eight channels of one output, heard
+//   by the virtual card's four ADAT input pairs, in the ADAT input window;
+// - one tone played on the card's analog output, in the analog output window,
+//   whose right fader turns that side down on the card.
+// Rendered to build/screenshots/sound-server-*.png for a person to look at.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "card/tests/pulse_server.h"
 #include "card/tool/commands.h"
 #include "manager/iowindows/Adatinp.h"
+#include "manager/iowindows/Aout.h"
+#include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/tests/program_windows.h"
-#include "qt/session.h"
+#include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -30,6 +33,7 @@
 
 using namespace nuvrel;
 using namespace nuvrel::manager;
+using manager::testing::SaveScreenshot;
 
 namespace {
 
@@ -54,6 +58,20 @@ std::vector<std::string> EightTones() {
 int Expected(int channel) {
   const double v = kVolumePercent[channel] / 100.0;
   return static_cast<int>(std::lround(0.5 * v * v * v * 32767));
+}
+
+bool Near(int level, int expected) { return std::abs(level - expected) <= expected / 50 + 1; }
+
+// The windows' timers run on the test clock; the card's clock runs, as the
+// sound server does. Polls as a window does until `arrived` holds (bounded).
+template <typename Arrived>
+void PollUntil(winmm::testing::TestClock& clock, Arrived arrived) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.Advance(std::chrono::milliseconds(100));
+    vcl::Application->ProcessMessages();
+  } while (!arrived() && std::chrono::steady_clock::now() < deadline);
 }
 
 }  // namespace
@@ -83,21 +101,13 @@ TEST(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->Meters().size(), 8u);
 
-  // Poll as the window does until every meter carries its tone (bounded).
-  auto near = [](int level, int expected) { return std::abs(level - expected) <= expected / 50 + 1; };
-  auto arrived = [&] {
+  PollUntil(clock, [&] {
     for (int c = 0; c < 8; ++c)
-      if (!near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c))) return false;
+      if (!Near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c))) return false;
     return true;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    clock.Advance(std::chrono::milliseconds(100));
-    vcl::Application->ProcessMessages();
-  } while (!arrived() && std::chrono::steady_clock::now() < deadline);
+  });
   for (int c = 0; c < 8; ++c)
-    EXPECT_TRUE(near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c)))
+    EXPECT_TRUE(Near(w->Meters()[static_cast<std::size_t>(c)]->Level(), Expected(c)))
         << "channel " << c + 1 << ": " << w->Meters()[static_cast<std::size_t>(c)]->Level() << " instead of "
         << Expected(c);
   for (int c = 1; c < 8; ++c)
@@ -105,10 +115,56 @@ TEST(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
               w->Meters()[static_cast<std::size_t>(c - 1)]->PeakIndex())
         << "a quieter channel lights no more segments";
 
-  const std::string file = std::string(NUVREL_SCREENSHOT_DIR) + "/sound-server-adat-inputs.png";
-  qt::SaveScreenshot(w, file);
-  EXPECT_GT(std::filesystem::file_size(file), 500u);
+  SaveScreenshot(w, "sound-server-adat-inputs");
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  program.Destroy();
+  ClearWindowFactories();
+  winmm::UnloadDriversForTesting();
+}
+
+TEST(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
+  // A tone at half of full scale on both channels of one output.
+  cardtest::PulseServer server({"load-module module-null-sink sink_name=tone",
+                                "load-module module-sine sink=tone frequency=440"});
+  card::RegisterDriverModule();
+  card::Install();
+  winmm::UnloadDriversForTesting();
+  auto r = card::tool::RunCommand({"signal", "1", "out", "analog", "pulse", "tone.monitor"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(r.out.find("hears"), std::string::npos) << r.out;
+  user::testing::ScriptedMessageBoxes boxes;
+  winmm::testing::TestClock clock;
+  manager::testing::ProgramWindows program;
+  ClearWindowFactories();
+  RegisterIoWindows();
+  program.Create();
+  program.ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
+  auto* w = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->MeteredRoute(0), TOutputWindow::kRouteProgram) << "the meters follow what the program plays";
+
+  // Unlinked, the right fader goes most of the way down; the left stays at full volume.
+  ASSERT_TRUE(vcl::ui::Click(w->LinkBox(0)));
+  components::TSlider* right = w->Faders(0)[1];
+  ASSERT_EQ(right->Position(), 254);
+  vcl::ui::MouseDown(right->Knob(), 9, 13);
+  vcl::ui::MouseMove(right->Knob(), 9, 13 + 105);
+  vcl::ui::MouseUp(right->Knob(), 9, 13 + 105);
+  ASSERT_LT(right->Position(), 20);
+  const int tone = 16384;
+  const int turnedDown = static_cast<int>(static_cast<std::int64_t>(tone) * FaderVolume(right->Position()) / 65535);
+  components::TLevelMeter* leftMeter = w->Meters()[0];
+  components::TLevelMeter* rightMeter = w->Meters()[1];
+  PollUntil(clock, [&] { return Near(leftMeter->Level(), tone) && Near(rightMeter->Level(), turnedDown); });
+  EXPECT_TRUE(Near(leftMeter->Level(), tone)) << leftMeter->Level() << " instead of " << tone;
+  EXPECT_TRUE(Near(rightMeter->Level(), turnedDown)) << rightMeter->Level() << " instead of " << turnedDown;
+  EXPECT_LT(rightMeter->PeakIndex(), leftMeter->PeakIndex()) << "the quieter side lights fewer segments";
+
+  vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
+  SaveScreenshot(w, "sound-server-analog-output");
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
   EXPECT_TRUE(boxes.Boxes().empty());
   program.Destroy();
   ClearWindowFactories();

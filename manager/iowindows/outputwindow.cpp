@@ -266,7 +266,7 @@ void TOutputWindow::DoClose(TCloseAction& action) {
 
 void TOutputWindow::btnRouteClick(TObject* Sender) {
   auto* button = dynamic_cast<TRadioButton*>(Sender);
-  if (button == nullptr || !button->Checked()) return;
+  if (button == nullptr || !button->Checked() || showing_route_) return;
   ChangeRoute(button);
 }
 
@@ -284,6 +284,8 @@ void TOutputWindow::ChangeRoute(TRadioButton* button) {
     Busy busy(*this, true);
     if (ApplyRoute(card, button->Tag()))
       AskPartnerToRefresh();
+    else if (returning_ > 0)
+      way_back_refused_ = true;  // the return under way decides; no bouncing
     else
       ReturnAfterRefusal(card, button, oldRoute);
   }
@@ -297,16 +299,28 @@ void TOutputWindow::ReturnAfterRefusal(int card, TRadioButton* refused, int oldR
   if (back == nullptr || back == refused || CardOf(back) != card) back = RouteButton(card, oldRoute);
   if (back != nullptr && back != refused) {
     // Checking it runs the route change back, which reopens the old source.
+    way_back_refused_ = false;
+    ++returning_;
     back->SetChecked(true);
-    if (back->CanFocus()) back->SetFocus();
-    return;
+    --returning_;
+    if (!way_back_refused_) {
+      if (back->CanFocus()) back->SetFocus();
+      return;
+    }
+    // The driver refused the way back as well, so it still plays the route
+    // the card had before the click: shown without a further try.
   }
-  // No button stands for the old route: the window takes it back quietly.
-  refused->SetChecked(false);
+  ShowRouteQuietly(card, oldRoute);
+}
+
+void TOutputWindow::ShowRouteQuietly(int card, int route) {
+  showing_route_ = true;
+  for (TRadioButton* b : RouteButtons(card)) b->SetChecked(b->Tag() == route);
+  showing_route_ = false;
   StopCardMeters(card);
   CloseSources(card);
-  StoreRoute(card, oldRoute);
-  OpenSources(card, oldRoute);
+  StoreRoute(card, route);
+  OpenSources(card, route);
   StartCardMeters(card);
 }
 

@@ -113,6 +113,9 @@ class TOutputWindow : public TIOWindow {
   struct Busy;
   void ChangeRoute(vcl::TRadioButton* button);
   void ReturnAfterRefusal(int card, vcl::TRadioButton* refused, int oldRoute);
+  // Shows `route` as the card's (its button checked, no route change run) and
+  // meters its source.
+  void ShowRouteQuietly(int card, int route);
   void AdoptUnknownRoute(int card, int route);
   void AskPartnerToRefresh();
   void WMRoutingRefreshRequest(vcl::TMessage& message);
@@ -138,6 +141,11 @@ class TOutputWindow : public TIOWindow {
   std::array<int, 2 * kMaxCards> source_channel_{};
   int busy_ = 0;
   bool refresh_pending_ = false;
+  // The way back after a refusal is under way; the driver refused it too.
+  int returning_ = 0;
+  bool way_back_refused_ = false;
+  // Route buttons checked by the window itself, without a route change.
+  bool showing_route_ = false;
 };
 
 }  // namespace nuvrel::manager

@@ -450,6 +450,51 @@ TEST_F(Outputs, ARefusedRouteShowsTheErrorAndGoesBackToTheRememberedButton) {
   EXPECT_EQ(Devices(WODM_STARTPEAK), (std::vector<UINT>{Analog(0)}));
 }
 
+TEST_F(Outputs, ADriverThatRefusesTheWayBackTooLeavesTheWindowOnTheRouteItHad) {
+  // The driver refuses every route: the window tries the new one and the way
+  // back once each, then shows the route the driver kept, without another
+  // try and without a box at the next refreshes.
+  Start(1);
+  auto* ana = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  auto* dig = Open<TfrmDigOut>(wkDigitalOutputs);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_NE(dig, nullptr);
+  struct Case {
+    TOutputWindow* w;
+    UINT device;
+    int route;
+    std::vector<std::string> boxes;
+  } cases[] = {{dig, Digital(0), 3, {}},  // first: trying ADAT closes the digital output window
+               {ana, Analog(0), 4, {TfrmAnalogOut::kAdatRefused, TfrmAnalogOut::kRouteRefused}},
+               {ana, Analog(0), 1, {TfrmAnalogOut::kRouteRefused, TfrmAnalogOut::kRouteRefused}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    ASSERT_TRUE(Checked(c.w, 0, 0));
+    ASSERT_TRUE(vcl::ui::Focus(Button(c.w, 0, 0)));
+    Refuse(c.device, {0, 1, 2, 3, 4});
+    FakeDriver().messages.clear();
+    const std::size_t before = boxes.Boxes().size();
+    ASSERT_TRUE(vcl::ui::Click(Button(c.w, 0, c.route)));
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < boxes.Boxes().size(); ++i) shown.push_back(boxes.Boxes()[i].text);
+    EXPECT_EQ(shown, c.boxes);
+    EXPECT_EQ(Params(WODM_SETSOURCE).size(), 2u) << "the new route and the way back, once each";
+    EXPECT_TRUE(Checked(c.w, 0, 0));
+    EXPECT_FALSE(Checked(c.w, 0, c.route));
+    EXPECT_EQ(c.w->OwnRecord(0).Source, 0);
+    EXPECT_EQ(c.w->MeteredRoute(0), 0);
+    EXPECT_EQ(c.w->SourceHandle(0, 0), 0u);
+    EXPECT_NE(c.w->PollTimer(), 0u);
+    EXPECT_TRUE(c.w->RoutingTimer()->Enabled());
+    FakeDriver().messages.clear();
+    OneSecond();
+    OneSecond();
+    EXPECT_TRUE(Sent(WODM_SETSOURCE).empty());
+    EXPECT_EQ(boxes.Boxes().size(), before + c.boxes.size());
+    Refuse(c.device, {});
+  }
+}
+
 TEST_F(Outputs, TheRefreshFollowsRoutesChangedElsewhereWithinASecond) {
   Start(2);
   auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);

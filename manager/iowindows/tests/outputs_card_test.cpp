@@ -14,6 +14,7 @@
 #include "card/tool/commands.h"
 #include "manager/driver/messages.h"
 #include "manager/driver/records.h"
+#include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Aout.h"
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
@@ -218,4 +219,32 @@ TEST_F(OutputsOnCard, TheCardsRulesLockAndRefuseWhatTheWindowsOffer) {
   EXPECT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_TRUE(Button(dig, 0, 0)->Checked());
   EXPECT_EQ(Show("digitalOut", "source"), "program");
+}
+
+TEST_F(OutputsOnCard, TheAnalogInputWindowBesideTheAnalogOutputLocksNoRoute) {
+  // The analog input window meters the input on its own handle; the analog
+  // output then plays and meters the same input. Neither is an application
+  // using the input, so every route stays open, and the card takes them.
+  auto* input = Open<TfrmAnalogInp>(wkAnalogInputs);
+  auto* ana = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_TRUE(input->MeteringRunning());
+  auto routesOpen = [&] {
+    for (int route : {1, 3, 4})
+      if (!Button(ana, 0, route)->Enabled()) return false;
+    return ana->ChannelGroup(0)->Enabled();
+  };
+  OneSecond();
+  EXPECT_EQ(ana->OwnRecord(0).AnalogInCount, 0);
+  EXPECT_TRUE(routesOpen());
+  ASSERT_TRUE(vcl::ui::Click(Button(ana, 0, 2)));
+  OneSecond();
+  EXPECT_EQ(ana->OwnRecord(0).AnalogInCount, 2) << "the output's two source meters";
+  EXPECT_TRUE(routesOpen());
+  ASSERT_TRUE(vcl::ui::Click(Button(ana, 0, 3)));
+  EXPECT_EQ(Show("analogOut", "source"), "digital-in");
+  OneSecond();
+  EXPECT_EQ(ana->OwnRecord(0).AnalogInCount, 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
 }

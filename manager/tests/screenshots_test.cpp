@@ -2,7 +2,6 @@
 // PNG files under the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "manager/components/audioctl32.h"
@@ -17,7 +16,7 @@
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
-#include "qt/session.h"
+#include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -37,12 +36,7 @@ class ManagerScreenshots : public ::testing::Test {
     program.ShowLauncher();
   }
   void TearDown() override { program.Destroy(); }
-  void Save(vcl::TForm* form, const std::string& name) {
-    vcl::Application->ProcessMessages();
-    std::string path = std::string(NUVREL_SCREENSHOT_DIR) + "/" + name + ".png";
-    qt::SaveScreenshot(form, path);
-    EXPECT_GT(std::filesystem::file_size(path), 500u) << path;
-  }
+  void Save(vcl::TForm* form, const std::string& name) { manager::testing::SaveScreenshot(form, name); }
   // Levels of a moving signal, so that every meter shows something different.
   static void Light(TIOWindow* w) {
     int i = 0;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,30 +75,55 @@ void PollUntil(winmm::testing::TestClock& clock, Arrived arrived) {
   } while (!arrived() && std::chrono::steady_clock::now() < deadline);
 }
 
+// The sound server and the virtual card of one test, and the program's windows.
+class SoundServerMeters : public ::testing::Test {
+ protected:
+  // Starts a sound server with `script`, installs the card, gives it the
+  // signals (zentam-card arguments after "signal"), each of which must hear
+  // its source, and shows the launcher.
+  void Start(std::vector<std::string> script, const std::vector<std::vector<std::string>>& signals) {
+    server.emplace(std::move(script));
+    card::RegisterDriverModule();
+    card::Install();
+    winmm::UnloadDriversForTesting();
+    for (std::vector<std::string> args : signals) {
+      args.insert(args.begin(), "signal");
+      auto r = card::tool::RunCommand(args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      ASSERT_NE(r.out.find("hears"), std::string::npos) << r.out;
+    }
+    ClearWindowFactories();
+    RegisterIoWindows();
+    program.Create();
+    program.ShowLauncher();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(boxes.Boxes().empty());
+    program.Destroy();
+    ClearWindowFactories();
+    winmm::UnloadDriversForTesting();
+  }
+  template <typename T>
+  T* Open(WindowKind kind) {
+    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
+    return MixControlWnd->Window<T>(kind);
+  }
+
+  std::optional<cardtest::PulseServer> server;  // goes last
+  user::testing::ScriptedMessageBoxes boxes;
+  winmm::testing::TestClock clock;  // the windows' timers; the card's clock runs, as the sound server does
+  manager::testing::ProgramWindows program;
+};
+
 }  // namespace
 
-TEST(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
-  cardtest::PulseServer server(EightTones());
-  card::RegisterDriverModule();
-  card::Install();
-  winmm::UnloadDriversForTesting();
-  for (int pair = 0; pair < 4; ++pair) {
-    const std::string channels = std::to_string(2 * pair + 1) + "," + std::to_string(2 * pair + 2);
-    auto r = card::tool::RunCommand(
-        {"signal", "1", "in", "adat" + std::to_string(2 * pair + 1) + "-" + std::to_string(2 * pair + 2), "pulse",
-         "adat.monitor", "--channels", channels});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_NE(r.out.find("hears"), std::string::npos) << r.out;
-  }
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;  // the window's timers; the card's clock runs, as the sound server does
-  manager::testing::ProgramWindows program;
-  ClearWindowFactories();
-  RegisterIoWindows();
-  program.Create();
-  program.ShowLauncher();
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
-  auto* w = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+TEST_F(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
+  std::vector<std::vector<std::string>> signals;
+  for (int pair = 0; pair < 4; ++pair)
+    signals.push_back({"1", "in", "adat" + std::to_string(2 * pair + 1) + "-" + std::to_string(2 * pair + 2), "pulse",
+                       "adat.monitor", "--channels", std::to_string(2 * pair + 1) + "," + std::to_string(2 * pair + 2)});
+  Start(EightTones(), signals);
+  auto* w = Open<TfrmAdatInp>(wkAdatInputs);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->Meters().size(), 8u);
 
@@ -117,31 +143,13 @@ TEST(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
 
   SaveScreenshot(w, "sound-server-adat-inputs");
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
-  EXPECT_TRUE(boxes.Boxes().empty());
-  program.Destroy();
-  ClearWindowFactories();
-  winmm::UnloadDriversForTesting();
 }
 
-TEST(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
+TEST_F(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
   // A tone at half of full scale on both channels of one output.
-  cardtest::PulseServer server({"load-module module-null-sink sink_name=tone",
-                                "load-module module-sine sink=tone frequency=440"});
-  card::RegisterDriverModule();
-  card::Install();
-  winmm::UnloadDriversForTesting();
-  auto r = card::tool::RunCommand({"signal", "1", "out", "analog", "pulse", "tone.monitor"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_NE(r.out.find("hears"), std::string::npos) << r.out;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
-  manager::testing::ProgramWindows program;
-  ClearWindowFactories();
-  RegisterIoWindows();
-  program.Create();
-  program.ShowLauncher();
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
-  auto* w = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
+  Start({"load-module module-null-sink sink_name=tone", "load-module module-sine sink=tone frequency=440"},
+        {{"1", "out", "analog", "pulse", "tone.monitor"}});
+  auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->MeteredRoute(0), TOutputWindow::kRouteProgram) << "the meters follow what the program plays";
 
@@ -165,8 +173,4 @@ TEST(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer)
   vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
   SaveScreenshot(w, "sound-server-analog-output");
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
-  EXPECT_TRUE(boxes.Boxes().empty());
-  program.Destroy();
-  ClearWindowFactories();
-  winmm::UnloadDriversForTesting();
 }

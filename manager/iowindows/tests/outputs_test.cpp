@@ -541,6 +541,38 @@ TEST_F(Outputs, TheRefreshFollowsRoutesChangedElsewhereWithinASecond) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(Outputs, ARefreshAskedForDuringARouteChangeRunsOnceItHasFinished) {
+  // A refresh that arrives while a route change runs (the timer, the other
+  // window's request, a message box's loop) waits for the change to finish.
+  Start(1);
+  auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  ASSERT_NE(w, nullptr);
+  std::size_t readsDuringTheChange = 0;
+  bool timerDuringTheChange = true;
+  FakeDriver().decide = [&](const manager::testing::FakeMessage& m) -> DWORD {
+    if (m.message == WODM_SETSOURCE) {
+      w->RoutingRefresh();
+      w->RoutingRefresh();
+      readsDuringTheChange = Sent(WODM_GETSOURCE).size();
+      timerDuringTheChange = w->RoutingTimer()->Enabled();
+    }
+    return 0;
+  };
+  FakeDriver().messages.clear();
+  ASSERT_TRUE(vcl::ui::Click(Button(w, 0, 3)));
+  FakeDriver().decide = nullptr;
+  EXPECT_EQ(readsDuringTheChange, 0u);
+  EXPECT_FALSE(timerDuringTheChange) << "the routing timer stands still during the change";
+  EXPECT_TRUE(w->RoutingTimer()->Enabled());
+  // Then one refresh: the card's own record and the digital output's, after the change.
+  std::vector<UINT> order;
+  for (const auto& m : FakeDriver().messages)
+    if (m.message == WODM_SETSOURCE || m.message == WODM_GETSOURCE) order.push_back(m.message);
+  EXPECT_EQ(order, (std::vector<UINT>{WODM_SETSOURCE, WODM_GETSOURCE, WODM_GETSOURCE}));
+  EXPECT_TRUE(Checked(w, 0, 3));
+  EXPECT_EQ(w->MeteredRoute(0), 3);
+}
+
 TEST_F(Outputs, TheAnalogOutputLocksTheDigitalAndAdatRoutes) {
   Start(1);
   auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);

@@ -5,6 +5,8 @@
 // channels, the digital format, and driver records that make no sense.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
+#include "winbase/windir.h"
 #include "winmm/driver.h"
 #include "winmm/wave.h"
 #include "winmm/timer.h"
@@ -694,6 +697,49 @@ TEST_F(Outputs, DigitalOutputGoesBackSilentlyAndLocksTheAnalogInput) {
   OneSecond();
   for (int route = 0; route <= 3; ++route) EXPECT_FALSE(Checked(w, 0, route));
   EXPECT_EQ(w->SourceHandle(0, 0), 0u);
+}
+
+TEST_F(Outputs, SectionsAndEachCardsLinkBoxAreKeptForTheNextOpening) {
+  Start(2);
+  auto* ana = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  auto* dig = Open<TfrmDigOut>(wkDigitalOutputs);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_NE(dig, nullptr);
+  const int anaHeight = ana->Height(), digHeight = dig->Height();
+  const int anaUpper = ana->UpperSection->Height(), digUpper = dig->UpperSection->Height();
+  ASSERT_TRUE(vcl::ui::Click(ana->LinkBox(1)));
+  ASSERT_TRUE(vcl::ui::Click(ana->chkUpper));
+  ASSERT_TRUE(vcl::ui::Click(dig->chkUpper));
+  for (WindowKind kind : {wkAnalogOutputs, wkDigitalOutputs}) vcl::ui::CloseWindow(MixControlWnd->windows[kind]);
+  Application->ProcessMessages();
+  ASSERT_EQ(MixControlWnd->windows[wkAnalogOutputs], nullptr);
+  std::stringstream file;
+  file << std::ifstream(WindowsDirectory() + "/Nuvrelmix.ini").rdbuf();
+  const std::string state = file.str();
+  const std::size_t analog = state.find("[Analog Output]"), digital = state.find("[Digital Output]");
+  ASSERT_NE(analog, std::string::npos) << state;
+  ASSERT_NE(digital, std::string::npos) << state;
+  const std::string analogKeys = state.substr(analog, digital > analog ? digital - analog : std::string::npos);
+  for (const char* key : {"chkLink12=1", "chkLink34=0", "chkPlaybackSel=0", "chkPeakMeter=1"})
+    EXPECT_NE(analogKeys.find(key), std::string::npos) << key << " in " << state;
+  EXPECT_NE(state.find("chkPlaybackSel=0", digital), std::string::npos) << state;
+
+  FakeDriver().messages.clear();
+  ana = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  dig = Open<TfrmDigOut>(wkDigitalOutputs);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_NE(dig, nullptr);
+  EXPECT_TRUE(ana->LinkBox(0)->Checked());
+  EXPECT_FALSE(ana->LinkBox(1)->Checked());
+  EXPECT_FALSE(ana->UpperSection->Visible());
+  EXPECT_FALSE(dig->UpperSection->Visible());
+  EXPECT_EQ(ana->Height(), anaHeight - anaUpper);
+  EXPECT_EQ(dig->Height(), digHeight - digUpper);
+  EXPECT_TRUE(Sent(WODM_SETVOLUME).empty()) << "restoring the link boxes moves no fader";
+  // Card 2's faders are no longer linked.
+  Drag(ana->Faders(1)[0], 20);
+  EXPECT_GT(ana->Faders(1)[0]->Position(), 0);
+  EXPECT_EQ(ana->Faders(1)[1]->Position(), 0);
 }
 
 TEST_F(Outputs, BlocksThatCannotBeHadLeaveTheWindowNotReady) {

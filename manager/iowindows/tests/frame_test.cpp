@@ -240,6 +240,41 @@ TEST_F(Frame, TheSystemMenuMirrorsTheOptionsAndItsEntriesActLikeClicks) {
   EXPECT_EQ(w->Container->Height(), 230);
 }
 
+TEST_F(Frame, TheTwoSectionWindowsHaveAMenuEntryPerSection) {
+  Start(1);
+  struct Case {
+    WindowKind kind;
+    std::vector<std::string> entries;  // the window's own, after the platform's
+  } cases[] = {
+      {wkAnalogInputs, {" &Monitoring [x]", " P&eak Meter [x]"}},
+      {wkDigitalInputs, {" &Routing / Monitoring [x]", " &Peak Meter [x]"}},
+      {wkAnalogOutputs, {" &Wiedergabeauswahl [x]", " Peak &Meter/Fader [x]"}},
+      {wkDigitalOutputs, {" &Wiedergabeauswahl [x]", " Peak &Meter [x]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries[0]);
+    auto* w = Open<TIOWindow>(c.kind);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> want = {"-"};
+    want.insert(want.end(), c.entries.begin(), c.entries.end());
+    want.insert(want.end(), {"-", " Fenstersteuerung anzeigen [x]", "-", " Info..."});
+    std::vector<std::string> texts;
+    for (const auto& e : Menu(w)) texts.push_back(e.separator() ? "-" : e.text + (e.checked() ? " [x]" : ""));
+    ASSERT_GE(texts.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<std::ptrdiff_t>(want.size()), texts.end()), want);
+    // The upper section's entry acts as its box does.
+    const int height = w->Height();
+    ASSERT_TRUE(vcl::ui::ChooseSystemMenu(w, formutil::WindowMenuCommand(w->chkUpper)));
+    EXPECT_FALSE(w->chkUpper->Checked());
+    EXPECT_FALSE(w->UpperSection->Visible());
+    EXPECT_EQ(w->Height(), height - w->UpperSection->Height());
+    ASSERT_TRUE(vcl::ui::ChooseSystemMenu(w, formutil::WindowMenuCommand(w->chkUpper)));
+    EXPECT_EQ(w->Height(), height);
+    vcl::ui::CloseWindow(w);
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(Frame, AWindowReopenedAfterItsOptionsWereHiddenComesBackTheSame) {
   Start(1);
   auto* w = Open<TfrmAdatInp>(wkAdatInputs);

@@ -1,11 +1,16 @@
 #include "manager/shell/tbmainf.h"
 
+#include "manager/driver/discovery.h"
+#include "manager/driver/transport.h"
+#include "manager/settings/configrecord.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
+#include "user/broadcast.h"
 #include "user/cursor.h"
 #include "user/messages.h"
 #include "vcl/application.h"
+#include "winbase/bytes.h"
 
 namespace nuvrel::manager {
 
@@ -25,9 +30,40 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 void TfrmMain::FormClose(TObject*, TCloseAction&) { RequestExit(); }
 
 void TfrmMain::WMDeviceChange(TMessage& message) {
-  // Every device change request is granted; the manager lets go of a card
-  // being removed through its removal handling.
+  // Every device change request is granted.
   message.Result = 1;
+  if (message.WParam != DBT_DEVICEQUERYREMOVE || message.LParam == 0 || removing_) return;
+  // The record's own size comes first: one too short to hold a device node is
+  // read no further (the platform hands on only records whose size field
+  // matches what arrived, at least a header).
+  const auto* record = reinterpret_cast<const BYTE*>(message.LParam);
+  if (LoadLE32(record + user::kDevBroadcastSizeOffset) < user::kDevBroadcastDevnodeSize) return;
+  user::DevBroadcastDevnode header = user::DecodeDevBroadcastDevnode(record);
+  if (header.deviceType != DBT_DEVTYP_DEVNODE) return;
+  for (int card = 0; card < CardTable.CardCount; ++card)
+    if (CardTable.devNode[card] == header.devnode) {
+      LetGoOfTheCards();
+      return;
+    }
+}
+
+void TfrmMain::LetGoOfTheCards() {
+  removing_ = true;
+  settings::ConfigBlock block{};
+  if (CallDriverConfig(kGetConfig, block.data(), block.size())) {
+    settings::CardConfig first = settings::ReadCardConfig(block, 0);
+    first.RemoveMark = settings::kOn;
+    settings::WriteCardConfig(block, 0, first);
+    CallDriverConfig(kSetConfig, block.data(), block.size());
+  }
+  // Its close closes every window it opened; their destruction closes every
+  // control handle the program holds.
+  if (TMixControlWnd* launcher = MixControlWnd) {
+    launcher->Close();
+    MixControlWnd = nullptr;
+    launcher->Free();
+  }
+  RequestExit();
 }
 
 void TfrmMain::WMQueryEndSession(TMessage& message) { message.Result = 1; }

@@ -20,12 +20,18 @@ class TfrmMain : public vcl::TForm {
 
  private:
   void WMDeviceChange(vcl::TMessage& message);
+  // A card's device node is about to go: the driver is told (RemoveMark in
+  // card 0's record), every window and handle let go, the program ends.
+  void LetGoOfTheCards();
   void WMQueryEndSession(vcl::TMessage& message);
   void WMEndSession(vcl::TMessage& message);
   void WMTrayMenu(vcl::TMessage& message);
   void DiscardTrayMenu();
 
   vcl::TPopupMenu* trayMenu_ = nullptr;
+  // Set while a removal is handled: closing the windows lets messages run,
+  // and a second query among them must not do it all again.
+  bool removing_ = false;
 };
 
 }  // namespace nuvrel::manager

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/settings/settings.h"
 #include "profile/profile.h"
 #include "user/broadcast.h"
 #include "user/msgbox.h"
@@ -47,6 +49,7 @@ class CardRemoval : public ::testing::Test {
     setenv("NUVREL_DEBUG_FILE", (root_ + "/trace").c_str(), 1);
     trace::Reconfigure();
     trace_.clear();
+    opened_ = 0;
     trace::SetSinkForTesting([this](const std::string& line) { trace_.push_back(line); });
     card::RegisterDriverModule();
     card::Install();
@@ -57,6 +60,7 @@ class CardRemoval : public ::testing::Test {
     CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
+    settings::RegisterSettingsWindow();
     ExitRequested = false;
     Application->CreateForm(frmMain);
     Application->CreateForm(MixControlWnd);
@@ -84,11 +88,23 @@ class CardRemoval : public ::testing::Test {
     auto r = card::tool::RunCommand(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
-  // The launcher shown with the ADAT input window open.
+  // The launcher shown after every box was ticked in turn: the ADAT windows
+  // closed the digital ones again (a card's digital and ADAT devices exclude
+  // each other), the others and the settings dialog are open. What they read
+  // from the driver on the way is not counted.
   void OpenWindows() {
     MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
-    vcl::ui::Click(MixControlWnd->Box(wkAdatInputs));
-    ASSERT_NE(MixControlWnd->windows[wkAdatInputs], nullptr);
+    for (WindowKind kind : {wkDigitalInputs, wkDigitalOutputs, wkAnalogInputs, wkAnalogOutputs, wkAdatInputs,
+                            wkAdatOutputs, wkSettings}) {
+      vcl::ui::Click(MixControlWnd->Box(kind));
+      ASSERT_NE(MixControlWnd->windows[kind], nullptr) << kind;
+    }
+    ExpectOpen();
+    opened_ = trace_.size();
+  }
+  void ExpectOpen() {
+    for (int kind = 0; kind < wkCount; ++kind)
+      EXPECT_EQ(MixControlWnd->windows[kind] != nullptr, kind != wkDigitalInputs && kind != wkDigitalOutputs) << kind;
   }
   LRESULT Query(WPARAM event, user::DevBroadcastDevnode record, std::size_t length = user::kDevBroadcastDevnodeSize) {
     auto bytes = user::EncodeDevBroadcastDevnode(record);
@@ -99,15 +115,17 @@ class CardRemoval : public ::testing::Test {
     return {user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, CardTable.devNode[card]};
   }
   int RemoveMark() { return static_cast<int>(LoadLE32(card::LoadDriverConfig().block.Bytes().data())); }
-  int Count(const std::string& piece) {
+  // Trace lines with `piece` since the windows were opened (or all of them).
+  int Count(const std::string& piece, bool all = false) {
     int n = 0;
-    for (const auto& l : trace_) n += l.find(piece) != std::string::npos;
+    for (std::size_t i = all ? 0 : opened_; i < trace_.size(); ++i) n += trace_[i].find(piece) != std::string::npos;
     return n;
   }
   bool Resident() { return !ExitRequested && MixControlWnd != nullptr; }
 
   std::string root_;
   std::vector<std::string> trace_;
+  std::size_t opened_ = 0;
   user::testing::ScriptedMessageBoxes boxes;
 };
 
@@ -134,7 +152,7 @@ TEST_F(CardRemoval, OnlyARemovalQueryForACardsNodeActs) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Query(c.event, c.record, c.length), 1);
     EXPECT_TRUE(Resident());
-    EXPECT_NE(MixControlWnd->windows[wkAdatInputs], nullptr);
+    ExpectOpen();
   }
   EXPECT_EQ(frmMain->Perform(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, 0), 1);
   EXPECT_TRUE(Resident());
@@ -153,9 +171,9 @@ TEST_F(CardRemoval, ACardsQueryMarksCardZeroClosesEverythingAndEnds) {
     EXPECT_EQ(Count("verb=setconfig size=832 result=handled"), 1);
     EXPECT_EQ(RemoveMark(), -1);
     // Every control handle that was opened was closed again.
-    EXPECT_EQ(Count("open dir="), Count("close dir="));
+    EXPECT_EQ(Count("open dir=", true), Count("close dir=", true));
     if (shown) {
-      EXPECT_GT(Count("open dir="), 0);
+      EXPECT_GT(Count("open dir=", true), 0);
       EXPECT_EQ(GetPrivateProfileIntA("Zentam", "chkAdatInputs", -1, "Nuvrelmix.ini"), 1);
     }
     TearDown();
@@ -173,7 +191,7 @@ TEST_F(CardRemoval, AHungHandOverEndsWithinItsBoundAndStillClosesEverything) {
   EXPECT_EQ(RemoveMark(), 0);
   EXPECT_TRUE(ExitRequested);
   EXPECT_EQ(MixControlWnd, nullptr);
-  EXPECT_EQ(Count("open dir="), Count("close dir="));
+  EXPECT_EQ(Count("open dir=", true), Count("close dir=", true));
 }
 
 TEST_F(CardRemoval, ASecondQueryWhileTheFirstIsHandledDoesNothingTwice) {
@@ -184,7 +202,12 @@ TEST_F(CardRemoval, ASecondQueryWhileTheFirstIsHandledDoesNothingTwice) {
   auto payload = user::EncodeDevBroadcastDevnode(NodeOf(1));
   ASSERT_EQ(user::BroadcastDeviceChange(DBT_DEVICEQUERYREMOVE, payload), 1);
   ASSERT_EQ(user::BroadcastDeviceChange(DBT_DEVICEQUERYREMOVE, payload), 1);
-  while (!ExitRequested) Application->HandleMessage();
+  // A bounded wait: a thread timer wakes the loop to look at the deadline.
+  UINT_PTR tick = SetTimer(nullptr, 0, 50, nullptr);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ExitRequested && std::chrono::steady_clock::now() < deadline) Application->HandleMessage();
+  KillTimer(nullptr, tick);
+  ASSERT_TRUE(ExitRequested);
   Application->ProcessMessages();
   user::StopListeningForSystemBroadcasts();
   EXPECT_EQ(Count("verb=getconfig"), 1);

@@ -92,7 +92,10 @@ void TMixControlWnd::FormShow(TObject*) {
 }
 
 void TMixControlWnd::FormClose(TObject*, TCloseAction&) {
-  if (!CardTable.DriverPresent) return;
+  // Hidden, it has no window open and saved its state when it was closed (or
+  // was never shown): saving now would record every box as cleared, and the
+  // windows the user left open would not come back at the next start.
+  if (!CardTable.DriverPresent || !Visible()) return;
   // A state file that cannot be written must not keep the windows open: they
   // are closed first, then the error is shown.
   std::exception_ptr saveError;

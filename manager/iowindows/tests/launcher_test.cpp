@@ -253,6 +253,27 @@ TEST_F(Launcher, ClosingAndReopeningFromTheTrayBringsBackTheSameWindowsAtTheirPl
   EXPECT_FALSE(MixControlWnd->chkSettings->Checked()) << "the settings never reopen by themselves";
 }
 
+TEST_F(Launcher, TheProgramEndingAfterTheLauncherWasClosedKeepsTheWindowsItHadOpen) {
+  RegisterIoWindows();
+  CreateWindows();
+  ShowLauncher();
+  ASSERT_TRUE(vcl::ui::Click(Box(wkAdatInputs)));
+  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+  Application->ProcessMessages();
+  std::string saved = StateFile();
+  ASSERT_NE(saved.find("chkAdatInputs=1"), std::string::npos) << saved;
+  // The session ends with the launcher hidden: its close changes nothing.
+  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 1, 0), 0);
+  EXPECT_TRUE(ExitRequested);
+  EXPECT_EQ(StateFile(), saved);
+
+  // The next start reopens the window.
+  DestroyWindows();
+  CreateWindows();
+  ShowLauncher();
+  EXPECT_NE(MixControlWnd->windows[wkAdatInputs], nullptr);
+}
+
 TEST_F(Launcher, KeepsItsFixedSize) {
   CreateWindows();
   ShowLauncher();

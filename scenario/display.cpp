@@ -130,7 +130,8 @@ void Display::Key(const std::string& keys) const {
 }
 
 bool Display::Close(const Window& window, int x, int y, milliseconds limit) const {
-  Xdotool({"mousemove", std::to_string(window.x + x), std::to_string(window.y + y)});
+  // A click makes it the active window, which then gets the keys.
+  Click(window, x, y);
   Key("alt+space");
   // The menu is a window of its own, at the window's corner.
   bool menu = WaitUntil(

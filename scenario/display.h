@@ -47,8 +47,9 @@ class Display {
   // ("Return", "alt+F4", "Down").
   void Type(const std::string& text) const;
   void Key(const std::string& keys) const;
-  // Closes a window as a person does without a title bar: with the pointer
-  // at (x, y) inside it, Alt+Space opens its system menu, "C" chooses Close.
+  // Closes a window as a person does without a title bar: a click at (x, y),
+  // a spot inside it where a click changes nothing, then Alt+Space opens its
+  // system menu and "C" chooses Close.
   // Whether the window is gone within `limit`.
   bool Close(const Window& window, int x, int y, milliseconds limit) const;
   // Moves a top-level window (without a window manager nothing else does);

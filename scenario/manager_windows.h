@@ -34,6 +34,9 @@ constexpr LauncherBox kDigitalOutputsBox{"chkDigitalOutputs", 30, 76 + 8};
 constexpr LauncherBox kAdatOutputsBox{"chkAdatOutputs", 30, 92 + 8};
 // Panel3 (height 28) follows Panel1 (height 113).
 constexpr LauncherBox kSettingsBox{"chkSettings", 30, 113 + 8 + 7};
+// A spot where a click changes nothing: Panel3, right of the settings box.
+constexpr int kLauncherQuietX = kLauncherWidth - 10;
+constexpr int kLauncherQuietY = 113 + 3;
 
 // An I/O window's client size when it opens: its design width (one strip),
 // its design height.

@@ -226,7 +226,7 @@ void BM_Resident(benchmark::State& state) {
     if (!display.WaitForWindow(kAdatInputsLook.title, 30s)) return state.SkipWithError("no ADAT window");
     display.Click(*launcher, kAdatInputsBox.x, kAdatInputsBox.y);
     if (!display.WaitForNoWindow(kAdatInputsLook.title, 30s)) return state.SkipWithError("ADAT window stays");
-    if (!display.Close(*launcher, kLauncherWidth - 10, 40, 30s)) return state.SkipWithError("launcher stays");
+    if (!display.Close(*launcher, kLauncherQuietX, kLauncherQuietY, 30s)) return state.SkipWithError("launcher stays");
     Usage use = Measure(manager->Pid());
     state.SetIterationTime(std::chrono::duration<double>(kMeasure).count());
     state.counters["cpu_percent"] = use.cpuPercent;

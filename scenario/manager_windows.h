@@ -46,8 +46,34 @@ struct IoWindowLook {
   int ClientWidth() const { return width - kFrameWidth; }
   int ClientHeight() const { return height - kFrameHeight; }
 };
+constexpr IoWindowLook kAnalogInputsLook{"Analog Input", 155, 444};
+constexpr IoWindowLook kDigitalInputsLook{"Digital Input", 156, 518};
 constexpr IoWindowLook kAdatInputsLook{"ADAT Inputs", 330, 289};
+constexpr IoWindowLook kAnalogOutputsLook{"Analog Output", 205, 478};
+constexpr IoWindowLook kDigitalOutputsLook{"Digital Output", 161, 480};
 constexpr IoWindowLook kAdatOutputsLook{"ADAT Outputs", 330, 289};
+// The settings dialog on the first card: 451 x 384 outside.
+constexpr IoWindowLook kSettingsLook{"Nuvrel Einstellungen Karte #1", 451, 384};
+
+// Places a person clicks in the first card's strip (client coordinates; the
+// strip's scroll box starts at (2, 2), its header is 19 high).
+struct Spot {
+  int x, y;
+};
+// Analog Input: the monitor target " &Digital Ausgang" (pnRouteParent at
+// (4, 2) in pnInpMon).
+constexpr Spot kMonitorDigitalOut{2 + 4 + 8 + 40, 2 + 19 + 2 + 33 + 8};
+// Analog Output: the playback source " &Analog Input" (pnRouteParent at (2, 0)
+// in pnPlaybackSel).
+constexpr Spot kPlaybackAnalogIn{2 + 2 + 10 + 40, 2 + 19 + 48 + 7};
+// Analog Output: the left fader's knob at the top (full volume), on Slider0
+// of pnSlider12 at (92, 0) in pnLevel at (8, 180).
+constexpr Spot kLeftFaderTop{2 + 8 + 92 + 15 + 2, 2 + 180 + 10 + 13};
+// Settings dialog, page "Clock": the default rate of clock 2 (the page starts
+// at (8, 28): page control at (4, 4), its tabs 20 high, a 4-pixel frame), and
+// the button "Übernehmen".
+constexpr Spot kDefaultRate2{8 + 120 + 35, 28 + 220 + 10};
+constexpr Spot kApplyButton{282 + 37, 328 + 12};
 // The widest the ADAT windows get: every strip of `cards` cards in view.
 constexpr int AdatMaxWidth(int cards) { return 314 * cards + 16; }
 

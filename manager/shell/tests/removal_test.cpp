@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "manager/settings/settings.h"
 #include "profile/profile.h"
 #include "user/broadcast.h"
@@ -56,24 +58,14 @@ class CardRemoval : public ::testing::Test {
     winmm::UnloadDriversForTesting();
     Tool({"add-card"});
     Tool({"add-card"});
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
     settings::RegisterSettingsWindow();
-    ExitRequested = false;
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
+    program_.emplace();
+    program_->Create();
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-    ExitRequested = false;
-    Application->ResetTerminated();
+    program_.reset();
     ClearWindowFactories();
     winmm::UnloadDriversForTesting();
     SetConfigWaitLimitForTesting(kConfigWaitLimit);
@@ -126,6 +118,8 @@ class CardRemoval : public ::testing::Test {
   std::string root_;
   std::vector<std::string> trace_;
   std::size_t opened_ = 0;
+  // Made anew for each machine (a test may set up a second one).
+  std::optional<manager::testing::ProgramWindows> program_;
   user::testing::ScriptedMessageBoxes boxes;
 };
 

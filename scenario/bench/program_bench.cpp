@@ -38,8 +38,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1200;
+// Large enough that the widest sets lie side by side, wholly on the screen:
+// a window partly off it would paint less than a person's does.
+constexpr int kScreenWidth = 2560;
+constexpr int kScreenHeight = 1600;
 constexpr int kLauncherLeft = kScreenWidth - 170;
 constexpr auto kMeasure = 20s;
 constexpr auto kSettle = 2s;  // the first paints and the meters' first rise are not the steady state
@@ -54,6 +56,12 @@ struct IoWindow {
 };
 constexpr IoWindow AdatInputs(int cards) { return {"chkAdatInputs", "ADAT Inputs", AdatMaxWidth(cards), 289}; }
 constexpr IoWindow AdatOutputs(int cards) { return {"chkAdatOutputs", "ADAT Outputs", AdatMaxWidth(cards), 289}; }
+// The other four, with their card headers (more than one card): the design
+// height, and the width limit of their strips.
+constexpr IoWindow AnalogInput(int cards) { return {"chkAnalogInputs", "Analog Input", 135 * cards + 24, 444}; }
+constexpr IoWindow DigitalInput(int cards) { return {"chkDigitalInputs", "Digital Input", 135 * cards + 20, 518}; }
+constexpr IoWindow AnalogOutput(int cards) { return {"chkAnalogOutputs", "Analog Output", 197 * cards + 8, 478}; }
+constexpr IoWindow DigitalOutput(int cards) { return {"chkDigitalOutputs", "Digital Output", 143 * cards + 20, 480}; }
 
 struct WindowSet {
   const char* name;
@@ -63,9 +71,14 @@ struct WindowSet {
   double memoryGoal;      // resident memory / bare Qt program's; 0: none
 };
 
-// One row per case.
+// One row per case. A card's digital and ADAT devices exclude each other, so
+// the launcher keeps at most four I/O windows open: the analog pair with
+// either the ADAT pair (80 meters) or the digital pair. The order lays them
+// out on the screen without overlap.
 const std::vector<WindowSet> kWindowSets = {
     {"adat_4_cards", 4, {AdatInputs(4), AdatOutputs(4)}, 1.0, 0},
+    {"analog_adat_4_cards", 4, {AdatInputs(4), AnalogInput(4), AdatOutputs(4), AnalogOutput(4)}, 1.2, 1.5},
+    {"analog_digital_4_cards", 4, {AnalogInput(4), DigitalInput(4), AnalogOutput(4), DigitalOutput(4)}, 1.5, 1.5},
 };
 
 XServer& Server() {

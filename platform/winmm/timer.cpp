@@ -2,6 +2,7 @@
 // first timer, firing callbacks in the order they come due.
 #include "winmm/timer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -31,15 +32,17 @@ class Scheduler {
     return scheduler;
   }
 
-  UINT Add(UINT delay, LPTIMECALLBACK callback, DWORD_PTR user, bool periodic) {
+  UINT Add(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, bool periodic) {
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     do {
       ++nextId_;
     } while (nextId_ == 0 || timers_.count(nextId_) || nextId_ == runningId_);
     Ms delayMs(delay);
-    timers_[nextId_] =
-        Timer{user::CurrentClock().Now() + delayMs, periodic ? delayMs : Ms(0), callback, user, ++order_};
+    const user::Clock& clock = user::CurrentClock();
+    // Under a test's clock a timer is due exactly `delay` after its start.
+    Ms due = clock.PassesByItself() ? FirstDue(clock.Now(), delay, resolution, periodic) : clock.Now() + delayMs;
+    timers_[nextId_] = Timer{due, periodic ? delayMs : Ms(0), callback, user, ++order_};
     wake_.notify_all();
     return nextId_;
   }
@@ -149,6 +152,13 @@ class Scheduler {
 
 }  // namespace
 
+Ms FirstDue(Ms now, UINT delay, UINT resolution, bool periodic) {
+  Ms due = now + Ms(delay);
+  if (!periodic || resolution <= 1) return due;
+  const auto grid = static_cast<Ms::rep>(std::min(resolution, delay));
+  return Ms((due.count() + grid - 1) / grid * grid);
+}
+
 namespace testing {
 int LiveTimerCount() {
   return Scheduler::Get().Count();
@@ -157,10 +167,10 @@ int LiveTimerCount() {
 
 }  // namespace nuvrel::winmm
 
-MMRESULT timeSetEvent(UINT delay, UINT /*resolution*/, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
+MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
   if (callback == nullptr || delay < 1 || delay > TIMER_MAX_DELAY) return 0;
   if (flags & (TIME_CALLBACK_EVENT_SET | TIME_CALLBACK_EVENT_PULSE)) return 0;  // only function callbacks
-  return nuvrel::winmm::Scheduler::Get().Add(delay, callback, user, (flags & TIME_PERIODIC) != 0);
+  return nuvrel::winmm::Scheduler::Get().Add(delay, resolution, callback, user, (flags & TIME_PERIODIC) != 0);
 }
 
 MMRESULT timeKillEvent(UINT timerId) {

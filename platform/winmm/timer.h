@@ -6,6 +6,8 @@
 // order they come due; a periodic timer fires once for every period passed.
 #pragma once
 
+#include <chrono>
+
 #include "user/clock.h"
 #include "winbase/wintypes.h"
 
@@ -22,9 +24,11 @@ constexpr UINT TIMER_MAX_DELAY = 1000000;  // ms, as Windows reports it
 using LPTIMECALLBACK = void (*)(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
 
 // Starts a timer that calls `callback` after `delay` ms (1 to TIMER_MAX_DELAY),
-// once (TIME_ONESHOT) or every `delay` ms (TIME_PERIODIC); `resolution` is
-// accepted and not needed. Only function callbacks exist here. Returns the
-// timer's id, 0 when it was refused.
+// once (TIME_ONESHOT) or every `delay` ms (TIME_PERIODIC). A periodic timer
+// may come due up to `resolution` ms late: its beats fall on the clock's
+// multiples of the resolution (at most the delay), so that the timers of
+// several windows fire together and wake the program once (FirstDue). Only
+// function callbacks exist here. Returns the timer's id, 0 when it was refused.
 MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
 
 // Ends a timer: once this returns, its callback does not run again. A callback
@@ -35,6 +39,16 @@ MMRESULT timeKillEvent(UINT timerId);
 
 // Milliseconds of the clock the timers run by.
 DWORD timeGetTime();
+
+namespace nuvrel::winmm {
+
+// When a timer started at `now` first comes due on a clock that passes by
+// itself: `delay` later, for a periodic timer rounded up to a multiple of
+// min(resolution, delay) (resolution 0 or 1: exactly). Under a test's clock
+// every timer is due exactly `delay` after its start.
+std::chrono::milliseconds FirstDue(std::chrono::milliseconds now, UINT delay, UINT resolution, bool periodic);
+
+}  // namespace nuvrel::winmm
 
 namespace nuvrel::winmm::testing {
 

@@ -215,3 +215,38 @@ TEST_F(TimerTest, NoCallbackRunsAfterTimeKillEventReturnedEvenUnderStress) {
 }
 
 }  // namespace
+
+namespace {
+
+// A periodic timer on the real clock comes due on the multiples of its
+// resolution (at most its delay), so that timers of equal resolution started
+// at different moments beat together; one-shot timers and resolution 0 or 1
+// keep the exact delay.
+TEST(TimerFirstDue, PeriodicBeatsFallOnMultiplesOfTheResolution) {
+  using nuvrel::winmm::FirstDue;
+  using std::chrono::milliseconds;
+  struct Case {
+    long now;
+    UINT delay, resolution;
+    bool periodic;
+    long due;
+  } cases[] = {
+      {1000, 40, 40, true, 1040},   // on the grid already
+      {1001, 40, 40, true, 1080},   // late by less than the resolution
+      {1039, 40, 40, true, 1080},
+      {1013, 100, 100, true, 1200},
+      {1013, 40, 100, true, 1080},  // the grid never exceeds the delay
+      {1013, 40, 10, true, 1060},
+      {1013, 40, 1, true, 1053},    // exact
+      {1013, 40, 0, true, 1053},
+      {1013, 40, 40, false, 1053},  // one-shot: exact
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FirstDue(milliseconds(c.now), c.delay, c.resolution, c.periodic), milliseconds(c.due))
+        << c.now << " + " << c.delay << " / " << c.resolution;
+  // Two windows' 40 ms ticks started 17 ms apart share their beats.
+  EXPECT_EQ(FirstDue(milliseconds(5003), 40, 40, true).count() % 40,
+            FirstDue(milliseconds(5020), 40, 40, true).count() % 40);
+}
+
+}  // namespace

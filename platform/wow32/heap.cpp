@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -111,6 +112,8 @@ Identity Self() {
 struct ProcessState {
   std::mutex mutex;
   std::map<std::string, Arena> arenas;  // by file path; mappings stay for the life of the process
+  std::string lastKey;                  // the environment that named lastArena
+  Arena* lastArena = nullptr;
   int failAllocation = 0;
   std::set<DWORD> failMappings;
 };
@@ -220,8 +223,31 @@ bool OpenArena(const std::string& path, Arena& arena) {
   return true;
 }
 
-// The arena of the current machine (WINDIR may change between tests).
+// What names the machine's runtime folder, when the environment alone does
+// (an absolute WINDIR); empty otherwise.
+std::string MachineKey() {
+  const char* win = std::getenv("WINDIR");
+  if (win == nullptr || *win != '/') return {};
+  std::string key = win;
+  for (const char* name : {"NUVREL_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
+    key += '\n';
+    if (const char* v = std::getenv(name)) key += v;
+  }
+  return key;
+}
+
+// The arena of the current machine (WINDIR may change between tests). Its
+// mapping stays for the process's life, so while the environment names the
+// same machine the arena is the one found last time: a meter window reads
+// blocks many times a second, and finding the folder costs several file
+// system calls.
 Arena* CurrentArena() {
+  ProcessState& ps = Process();
+  std::string key = MachineKey();
+  {
+    std::lock_guard lock(ps.mutex);
+    if (!key.empty() && key == ps.lastKey) return ps.lastArena;
+  }
   std::string path;
   try {
     path = RuntimeDirectory() + "/heap16";
@@ -229,13 +255,16 @@ Arena* CurrentArena() {
     std::fprintf(stderr, "wow32: %s\n", e.what());
     return nullptr;
   }
-  ProcessState& ps = Process();
   std::lock_guard lock(ps.mutex);
   auto it = ps.arenas.find(path);
-  if (it != ps.arenas.end()) return &it->second;
-  Arena arena;
-  if (!OpenArena(path, arena)) return nullptr;
-  return &ps.arenas.emplace(path, arena).first->second;
+  if (it == ps.arenas.end()) {
+    Arena arena;
+    if (!OpenArena(path, arena)) return nullptr;
+    it = ps.arenas.emplace(path, arena).first;
+  }
+  ps.lastKey = key;
+  ps.lastArena = &it->second;
+  return &it->second;
 }
 
 // ---- blocks ----

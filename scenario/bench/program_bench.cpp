@@ -100,14 +100,16 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Context switches of every thread: how often the process woke up.
+// Voluntary context switches of every thread: how often the process went
+// to sleep and woke up again. Switches forced by other processes (a busy
+// machine) say nothing about the program and are left out.
 long long Wakeups(pid_t pid) {
   long long total = 0;
   std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& t : std::filesystem::directory_iterator(tasks)) {
     std::ifstream in(t.path() / "status");
     for (std::string line; std::getline(in, line);)
-      if (line.find("ctxt_switches:") != std::string::npos) total += std::stoll(line.substr(line.find(':') + 1));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(line.find(':') + 1));
   }
   return total;
 }

@@ -1,6 +1,7 @@
 #include "vcl/formparser.h"
 
 #include <cctype>
+#include <string>
 
 #include "vcl/exceptions.h"
 #include "vcl/sysutils.h"
@@ -211,6 +212,10 @@ class Lexer {
   int line_ = 1;
 };
 
+// Objects and value lists nest at most this deep: the parser recurses per
+// level, and no window needs a fraction of it.
+constexpr int kMaxNesting = 256;
+
 class Parser {
  public:
   Parser(std::string_view text, std::string_view form) : lexer_(text, form) { Advance(); }
@@ -223,6 +228,22 @@ class Parser {
 
  private:
   void Advance() { tok_ = lexer_.Next(); }
+
+  // Counts one level of nesting while it is parsed; refuses the level past the limit.
+  class Level {
+   public:
+    explicit Level(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxNesting)
+        parser_.lexer_.Fail(parser_.tok_.line, "mehr als " + std::to_string(kMaxNesting) + " Ebenen verschachtelt");
+    }
+    ~Level() { --parser_.depth_; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+
   bool IsSymbol(char c) const { return tok_.kind == Tok::Symbol && tok_.text.size() == 1 && tok_.text[0] == c; }
   bool IsWord(const char* word) const { return tok_.kind == Tok::Ident && EqualNoCase(tok_.text, word); }
   void Expect(char c) {
@@ -233,6 +254,7 @@ class Parser {
   ObjectNode ParseObject() {
     if (!IsWord("object") && !IsWord("inherited") && !IsWord("inline"))
       lexer_.Fail(tok_.line, "'object' erwartet");
+    Level level(*this);
     ObjectNode node;
     node.line = tok_.line;
     Advance();
@@ -337,6 +359,7 @@ class Parser {
     }
     if (IsSymbol('(')) {
       v.kind = FormValue::Kind::List;
+      Level level(*this);
       Advance();
       while (!IsSymbol(')')) {
         if (tok_.kind == Tok::End) lexer_.Fail(tok_.line, "')' fehlt");
@@ -350,6 +373,7 @@ class Parser {
 
   Lexer lexer_;
   Token tok_;
+  int depth_ = 0;
 };
 
 }  // namespace

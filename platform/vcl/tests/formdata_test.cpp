@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vcl/formparser.h"
 #include "vcl/tests/vcl_fixture.h"
 
 namespace nuvrel::vcl {
@@ -243,6 +244,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnterminatedString", "object f: TTestForm\n  Caption = 'abc\nend\n", 2, "", "String nicht beendet"},
         BadCase{"BadCharacterCode", "object f: TTestForm\n  Caption = #\nend\n", 2, "", "Zeichencode"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// Objects and value lists nest 256 levels at most: deeper text is refused at the
+// line where it goes too deep instead of exhausting the stack.
+TEST(FormParserTest, NestingDeeperThanTheLimitIsRefusedWithItsLine) {
+  auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object o: TPanel\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+  };
+  auto lists = [](int depth) {  // inside the root object: one level more
+    return "object f: TTestForm\n  Items = " + std::string(depth, '(') + std::string(depth, ')') + "\nend\n";
+  };
+  EXPECT_EQ(formdata_detail::ParseFormData(objects(256), "Tief").line, 1);
+  EXPECT_EQ(formdata_detail::ParseFormData(lists(255), "Tief").properties.size(), 1u);
+  struct Case {
+    std::string text;
+    int line;
+  };
+  for (const Case& c : {Case{objects(257), 257}, Case{objects(100000), 257}, Case{lists(256), 2},
+                        Case{lists(200000), 2}}) {
+    try {
+      formdata_detail::ParseFormData(c.text, "Tief");
+      ADD_FAILURE() << "no error for " << c.text.size() << " characters";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Formulardaten Tief, Zeile " + std::to_string(c.line) +
+                                 ": mehr als 256 Ebenen verschachtelt");
+    }
+  }
+}
 
 TEST_F(FormDataTest, FormDataIsFoundByTheClassOfItsRootObject) {
   auto text = FindFormData("TEmbeddedForm");

@@ -1,0 +1,600 @@
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+object o: TPanel
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end

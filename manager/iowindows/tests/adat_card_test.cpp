@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/card_machine.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -37,13 +39,7 @@ namespace {
 class AdatOnCard : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-adat-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    card::RegisterDriverModule();
-    card::Install();
-    winmm::UnloadDriversForTesting();
+    machine_.emplace("adat");
     Tool({"add-card"});
     Tool({"clock", "1000"});
     ClearWindowFactories();
@@ -54,14 +50,9 @@ class AdatOnCard : public ::testing::Test {
   void TearDown() override {
     program.Destroy();
     ClearWindowFactories();
-    winmm::UnloadDriversForTesting();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    machine_.reset();
   }
-  void Tool(std::vector<std::string> args) {
-    auto r = card::tool::RunCommand(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  static void Tool(std::vector<std::string> args) { manager::testing::CardMachine::Tool(std::move(args)); }
   // One poll of the window's meters at the card's time `ms`.
   std::vector<int> LevelsAt(TIOWindow* w, int ms) {
     Tool({"clock", std::to_string(ms)});
@@ -72,7 +63,7 @@ class AdatOnCard : public ::testing::Test {
     return levels;
   }
 
-  std::string root_;
+  std::optional<manager::testing::CardMachine> machine_;
   manager::testing::ProgramWindows program;
   winmm::testing::TestClock clock;
   user::testing::ScriptedMessageBoxes boxes;

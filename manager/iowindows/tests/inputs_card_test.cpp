@@ -6,27 +6,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "card/installation.h"
-#include "card/module.h"
-#include "card/tool/commands.h"
-#include "manager/components/audioctl32.h"
-#include "manager/driver/discovery.h"
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/card_machine.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
-#include "winmm/driver.h"
 #include "winmm/timer.h"
 
 using namespace nuvrel;
@@ -38,39 +30,21 @@ namespace {
 class InputsOnCard : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-inputs-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    card::RegisterDriverModule();
-    card::Install();
-    winmm::UnloadDriversForTesting();
+    machine_.emplace("inputs");
     Tool({"add-card"});
     Tool({"clock", "1000"});
-    components::RegisterComponentClasses();
-    CardTable.Clear();
     ClearWindowFactories();
     RegisterIoWindows();
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
   void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.Destroy();
     ClearWindowFactories();
-    winmm::UnloadDriversForTesting();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    machine_.reset();
   }
-  std::string Tool(std::vector<std::string> args) {
-    auto r = card::tool::RunCommand(args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out;
+  static std::string Tool(std::vector<std::string> args) {
+    return manager::testing::CardMachine::Tool(std::move(args));
   }
   // The line of `zentam-card show` about one input ("analog in:" or
   // "digital in:") of card `card` (1-based).
@@ -109,7 +83,8 @@ class InputsOnCard : public ::testing::Test {
     Application->ProcessMessages();
   }
 
-  std::string root_;
+  std::optional<manager::testing::CardMachine> machine_;
+  manager::testing::ProgramWindows program;
   winmm::testing::TestClock clock;
   user::testing::ScriptedMessageBoxes boxes;
 };

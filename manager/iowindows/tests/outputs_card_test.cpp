@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/shell/tests/card_machine.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -35,13 +37,7 @@ namespace {
 class OutputsOnCard : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-outputs-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    card::RegisterDriverModule();
-    card::Install();
-    winmm::UnloadDriversForTesting();
+    machine_.emplace("outputs");
     Tool({"clock", "1000"});
     ClearWindowFactories();
     RegisterIoWindows();
@@ -51,14 +47,10 @@ class OutputsOnCard : public ::testing::Test {
   void TearDown() override {
     program.Destroy();
     ClearWindowFactories();
-    winmm::UnloadDriversForTesting();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    machine_.reset();
   }
   static std::string Tool(std::vector<std::string> args, int exitCode = 0) {
-    auto r = card::tool::RunCommand(args);
-    EXPECT_EQ(r.exitCode, exitCode) << r.err;
-    return r.out;
+    return manager::testing::CardMachine::Tool(std::move(args), exitCode);
   }
   // One field of an output of card 1 as `zentam-card --json show` reports it.
   static std::string Show(const std::string& output, const std::string& field) {
@@ -90,7 +82,7 @@ class OutputsOnCard : public ::testing::Test {
     return nullptr;
   }
 
-  std::string root_;
+  std::optional<manager::testing::CardMachine> machine_;
   manager::testing::ProgramWindows program;
   int card_ms_ = 1000;
   winmm::testing::TestClock clock;

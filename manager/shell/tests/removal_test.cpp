@@ -23,6 +23,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/card_machine.h"
 #include "manager/shell/tests/program_windows.h"
 #include "manager/settings/settings.h"
 #include "profile/profile.h"
@@ -43,19 +44,13 @@ namespace {
 class CardRemoval : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-removal-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    machine_.emplace("removal");
     setenv("NUVREL_DEBUG", "+transport,+wavemsg", 1);
-    setenv("NUVREL_DEBUG_FILE", (root_ + "/trace").c_str(), 1);
+    setenv("NUVREL_DEBUG_FILE", (machine_->Root() + "/trace").c_str(), 1);
     trace::Reconfigure();
     trace_.clear();
     opened_ = 0;
     trace::SetSinkForTesting([this](const std::string& line) { trace_.push_back(line); });
-    card::RegisterDriverModule();
-    card::Install();
-    winmm::UnloadDriversForTesting();
     Tool({"add-card"});
     Tool({"add-card"});
     ClearWindowFactories();
@@ -67,19 +62,14 @@ class CardRemoval : public ::testing::Test {
   void TearDown() override {
     program_.reset();
     ClearWindowFactories();
-    winmm::UnloadDriversForTesting();
     SetConfigWaitLimitForTesting(kConfigWaitLimit);
     trace::SetSinkForTesting(nullptr);
     unsetenv("NUVREL_DEBUG");
     unsetenv("NUVREL_DEBUG_FILE");
     trace::Reconfigure();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    machine_.reset();
   }
-  void Tool(std::vector<std::string> args) {
-    auto r = card::tool::RunCommand(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  static void Tool(std::vector<std::string> args) { manager::testing::CardMachine::Tool(std::move(args)); }
   // The launcher shown after every box was ticked in turn: the ADAT windows
   // closed the digital ones again (a card's digital and ADAT devices exclude
   // each other), the others and the settings dialog are open. What they read
@@ -115,7 +105,7 @@ class CardRemoval : public ::testing::Test {
   }
   bool Resident() { return !ExitRequested && MixControlWnd != nullptr; }
 
-  std::string root_;
+  std::optional<manager::testing::CardMachine> machine_;
   std::vector<std::string> trace_;
   std::size_t opened_ = 0;
   // Made anew for each machine (a test may set up a second one).

@@ -22,8 +22,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
-#include "manager/shell/tests/card_machine.h"
-#include "manager/shell/tests/program_windows.h"
+#include "manager/iowindows/tests/windows_on_card.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -36,23 +35,9 @@ using nuvrel::vcl::Application;
 
 namespace {
 
-class AdatOnCard : public ::testing::Test {
+class AdatOnCard : public manager::testing::WindowsOnCard {
  protected:
-  void SetUp() override {
-    machine_.emplace("adat");
-    Tool({"add-card"});
-    Tool({"clock", "1000"});
-    ClearWindowFactories();
-    RegisterIoWindows();
-    program.Create();
-    program.ShowLauncher();
-  }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
-    machine_.reset();
-  }
-  static void Tool(std::vector<std::string> args) { manager::testing::CardMachine::Tool(std::move(args)); }
+  AdatOnCard() : WindowsOnCard("adat", 2) {}
   // One poll of the window's meters at the card's time `ms`.
   std::vector<int> LevelsAt(TIOWindow* w, int ms) {
     Tool({"clock", std::to_string(ms)});
@@ -63,10 +48,6 @@ class AdatOnCard : public ::testing::Test {
     return levels;
   }
 
-  std::optional<manager::testing::CardMachine> machine_;
-  manager::testing::ProgramWindows program;
-  winmm::testing::TestClock clock;
-  user::testing::ScriptedMessageBoxes boxes;
 };
 
 }  // namespace

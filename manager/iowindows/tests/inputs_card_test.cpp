@@ -14,8 +14,7 @@
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/tests/card_machine.h"
-#include "manager/shell/tests/program_windows.h"
+#include "manager/iowindows/tests/windows_on_card.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -27,25 +26,9 @@ using nuvrel::vcl::Application;
 
 namespace {
 
-class InputsOnCard : public ::testing::Test {
+class InputsOnCard : public manager::testing::WindowsOnCard {
  protected:
-  void SetUp() override {
-    machine_.emplace("inputs");
-    Tool({"add-card"});
-    Tool({"clock", "1000"});
-    ClearWindowFactories();
-    RegisterIoWindows();
-    program.Create();
-    program.ShowLauncher();
-  }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
-    machine_.reset();
-  }
-  static std::string Tool(std::vector<std::string> args) {
-    return manager::testing::CardMachine::Tool(std::move(args));
-  }
+  InputsOnCard() : WindowsOnCard("inputs", 2) {}
   // The line of `zentam-card show` about one input ("analog in:" or
   // "digital in:") of card `card` (1-based).
   std::string Shown(int card, const std::string& input) {
@@ -57,15 +40,6 @@ class InputsOnCard : public ::testing::Test {
       if (inCard && line.find(input) != std::string::npos) return line.substr(line.find(input) + input.size());
     }
     return "";
-  }
-  template <typename T>
-  T* Open(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
-    return MixControlWnd->Window<T>(kind);
-  }
-  void Close(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
-    Application->ProcessMessages();
   }
   // The button of card `card` (0-based) in the window's group `group` standing for `value`.
   static vcl::TRadioButton* Button(TInputWindow* w, int group, int card, int value) {
@@ -83,10 +57,6 @@ class InputsOnCard : public ::testing::Test {
     Application->ProcessMessages();
   }
 
-  std::optional<manager::testing::CardMachine> machine_;
-  manager::testing::ProgramWindows program;
-  winmm::testing::TestClock clock;
-  user::testing::ScriptedMessageBoxes boxes;
 };
 
 }  // namespace

@@ -20,8 +20,7 @@
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/tests/card_machine.h"
-#include "manager/shell/tests/program_windows.h"
+#include "manager/iowindows/tests/windows_on_card.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -34,24 +33,9 @@ using nuvrel::vcl::Application;
 
 namespace {
 
-class OutputsOnCard : public ::testing::Test {
+class OutputsOnCard : public manager::testing::WindowsOnCard {
  protected:
-  void SetUp() override {
-    machine_.emplace("outputs");
-    Tool({"clock", "1000"});
-    ClearWindowFactories();
-    RegisterIoWindows();
-    program.Create();
-    program.ShowLauncher();
-  }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
-    machine_.reset();
-  }
-  static std::string Tool(std::vector<std::string> args, int exitCode = 0) {
-    return manager::testing::CardMachine::Tool(std::move(args), exitCode);
-  }
+  OutputsOnCard() : WindowsOnCard("outputs", 1) {}
   // One field of an output of card 1 as `zentam-card --json show` reports it.
   static std::string Show(const std::string& output, const std::string& field) {
     std::string json = Tool({"--json", "show"});
@@ -63,11 +47,6 @@ class OutputsOnCard : public ::testing::Test {
     std::string value = json.substr(at, end - at);
     if (!value.empty() && value.front() == '"') value = value.substr(1, value.size() - 2);
     return value;
-  }
-  template <typename T>
-  T* Open(WindowKind kind) {
-    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
-    return MixControlWnd->Window<T>(kind);
   }
   // One second of the card and of the windows: the routing refresh runs.
   void OneSecond() {
@@ -82,11 +61,7 @@ class OutputsOnCard : public ::testing::Test {
     return nullptr;
   }
 
-  std::optional<manager::testing::CardMachine> machine_;
-  manager::testing::ProgramWindows program;
   int card_ms_ = 1000;
-  winmm::testing::TestClock clock;
-  user::testing::ScriptedMessageBoxes boxes;
 };
 
 }  // namespace

@@ -103,21 +103,83 @@ double Unit(std::uint64_t x) {
   return static_cast<double>(x >> 11) / static_cast<double>(1ull << 53);
 }
 
+// The pattern rises and falls once per period, the right side a quarter of a
+// period behind the left.
+constexpr double kLeftShift = 0;
+constexpr double kRightShift = M_PI / 2;
+
+std::int64_t PatternPeriod(const SignalSpec& signal) { return signal.periodMs > 0 ? signal.periodMs : 1; }
+
+std::int32_t PatternLevel(const SignalSpec& signal, std::int64_t ms, double shift) {
+  const auto period = PatternPeriod(signal);
+  const double phase = 2.0 * M_PI * static_cast<double>(ms % period) / static_cast<double>(period);
+  return static_cast<std::int32_t>(std::lround(signal.level * (0.5 - 0.5 * std::cos(phase + shift))));
+}
+
+// The largest PatternLevel() of the milliseconds first..last. Within a period
+// the level only rises up to the crest and then only falls, so the largest
+// lies at either end or on a millisecond next to a crest inside; the pattern
+// repeats with its whole period, so the first crest inside stands for all.
+std::int32_t PatternPeak(const SignalSpec& signal, std::int64_t first, std::int64_t last, double shift) {
+  if (first == last) return PatternLevel(signal, first, shift);
+  const auto period = static_cast<double>(PatternPeriod(signal));
+  std::int32_t peak = std::max(PatternLevel(signal, first, shift), PatternLevel(signal, last, shift));
+  // Crests where phase + shift is an odd multiple of pi.
+  double offset = std::fmod(period * (0.5 - shift / (2.0 * M_PI)), period);
+  if (offset < 0) offset += period;
+  const double k = std::ceil((static_cast<double>(first) - offset) / period);
+  for (double n = k - 1; n <= k + 1; ++n) {
+    const double crest = n * period + offset;
+    for (double ms : {std::floor(crest), std::ceil(crest)}) {
+      const auto m = static_cast<std::int64_t>(ms);
+      if (m > first && m < last) peak = std::max(peak, PatternLevel(signal, m, shift));
+    }
+  }
+  return peak;
+}
+
 }  // namespace
+
+Stereo SignalPeak(const SignalSpec& signal, std::int64_t from, std::int64_t to, std::uint32_t seed) {
+  if (from >= to) return {};
+  Stereo peak;
+  auto take = [&peak](Stereo l) {
+    peak.left = std::max(peak.left, l.left);
+    peak.right = std::max(peak.right, l.right);
+  };
+  switch (signal.kind) {
+    case SignalKind::silence:
+      return {};
+    case SignalKind::pattern:
+      return {PatternPeak(signal, from + 1, to, kLeftShift), PatternPeak(signal, from + 1, to, kRightShift)};
+    case SignalKind::wav: {
+      // The file is looked up once, not once per millisecond.
+      auto env = EnvelopeOf(std::string(signal.wavPath, strnlen(signal.wavPath, sizeof signal.wavPath)));
+      if (!env->error.empty() || env->left.empty()) return {};
+      const auto n = static_cast<std::int64_t>(env->left.size());
+      for (std::int64_t ms = from + 1; ms <= to; ++ms) {
+        const auto i = static_cast<std::size_t>(((ms % n) + n) % n);
+        const double level = signal.level;
+        take({static_cast<std::int32_t>(env->left[i] * level / 32767.0),
+              static_cast<std::int32_t>(env->right[i] * level / 32767.0)});
+      }
+      return peak;
+    }
+    case SignalKind::noise:
+    case SignalKind::pulse:
+      for (std::int64_t ms = from + 1; ms <= to; ++ms) take(SignalLevel(signal, ms, seed));
+      return peak;
+  }
+  return {};
+}
 
 Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed) {
   const double level = signal.level;
   switch (signal.kind) {
     case SignalKind::silence:
       return {};
-    case SignalKind::pattern: {
-      const double period = signal.periodMs ? signal.periodMs : 1;
-      const double phase = 2.0 * M_PI * static_cast<double>(ms % static_cast<std::int64_t>(period)) / period;
-      auto at = [&](double shift) {
-        return static_cast<std::int32_t>(std::lround(level * (0.5 - 0.5 * std::cos(phase + shift))));
-      };
-      return {at(0), at(M_PI / 2)};
-    }
+    case SignalKind::pattern:
+      return {PatternLevel(signal, ms, kLeftShift), PatternLevel(signal, ms, kRightShift)};
     case SignalKind::noise: {
       std::uint64_t base = (static_cast<std::uint64_t>(ms) << 20) ^ (static_cast<std::uint64_t>(seed) << 1);
       return {static_cast<std::int32_t>(level * Unit(base)), static_cast<std::int32_t>(level * Unit(base | 1))};

@@ -22,6 +22,10 @@ struct Stereo {
 // The largest magnitude of the signal during millisecond `ms`, 32767 = full
 // scale. `seed` tells devices with the same noise apart.
 Stereo SignalLevel(const SignalSpec& signal, std::int64_t ms, std::uint32_t seed);
+// The largest SignalLevel() of the milliseconds from + 1 to `to`, each side on
+// its own; silence when there are none. A pattern's is worked out from where
+// its crests fall, so a long interval costs no more than a short one.
+Stereo SignalPeak(const SignalSpec& signal, std::int64_t from, std::int64_t to, std::uint32_t seed);
 
 // Whether a WAV file can serve as a signal; the reason when not.
 std::optional<std::string> CheckWavFile(const std::string& path);

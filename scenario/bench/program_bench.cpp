@@ -3,7 +3,10 @@
 // - BM_WindowsOpen/<set>: CPU of the process (every thread) over 20 s with a
 //   set of windows open, as a share of one core against the set's goal, its
 //   wake-ups per second, and its resident memory against a bare Qt program
-//   showing one window (bench/bare_qt --window);
+//   showing one window (bench/bare_qt --window); next to it the same figures
+//   of a bare Qt program that draws as many meters in windows of the same
+//   sizes at the same rhythm (bench/bare_qt --meters), the floor any Qt
+//   widget program pays for them on this machine;
 // - BM_Resident: the same with every window closed (the launcher was shown,
 //   an I/O window opened and closed, the launcher closed): no timer may run;
 // - BM_OpenAdatInputs/<cards>: ticking " ADAT Inputs" until the window shows,
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,20 +52,30 @@ constexpr auto kSettle = 2s;  // the first paints and the meters' first rise are
 
 // An I/O window as the launcher reopens it: its box, its state file section
 // and caption, the outer size it is given (the widest: every strip in view).
+// And the number of meters it shows.
 struct IoWindow {
   const char* box;
   const char* caption;
   int width;
   int height;
+  int meters;
 };
-constexpr IoWindow AdatInputs(int cards) { return {"chkAdatInputs", "ADAT Inputs", AdatMaxWidth(cards), 289}; }
-constexpr IoWindow AdatOutputs(int cards) { return {"chkAdatOutputs", "ADAT Outputs", AdatMaxWidth(cards), 289}; }
+constexpr IoWindow AdatInputs(int cards) { return {"chkAdatInputs", "ADAT Inputs", AdatMaxWidth(cards), 289, 8 * cards}; }
+constexpr IoWindow AdatOutputs(int cards) {
+  return {"chkAdatOutputs", "ADAT Outputs", AdatMaxWidth(cards), 289, 8 * cards};
+}
 // The other four, with their card headers (more than one card): the design
 // height, and the width limit of their strips.
-constexpr IoWindow AnalogInput(int cards) { return {"chkAnalogInputs", "Analog Input", 135 * cards + 24, 444}; }
-constexpr IoWindow DigitalInput(int cards) { return {"chkDigitalInputs", "Digital Input", 135 * cards + 20, 518}; }
-constexpr IoWindow AnalogOutput(int cards) { return {"chkAnalogOutputs", "Analog Output", 197 * cards + 8, 478}; }
-constexpr IoWindow DigitalOutput(int cards) { return {"chkDigitalOutputs", "Digital Output", 143 * cards + 20, 480}; }
+constexpr IoWindow AnalogInput(int cards) { return {"chkAnalogInputs", "Analog Input", 135 * cards + 24, 444, 2 * cards}; }
+constexpr IoWindow DigitalInput(int cards) {
+  return {"chkDigitalInputs", "Digital Input", 135 * cards + 20, 518, 2 * cards};
+}
+constexpr IoWindow AnalogOutput(int cards) {
+  return {"chkAnalogOutputs", "Analog Output", 197 * cards + 8, 478, 2 * cards};
+}
+constexpr IoWindow DigitalOutput(int cards) {
+  return {"chkDigitalOutputs", "Digital Output", 143 * cards + 20, 480, 2 * cards};
+}
 
 struct WindowSet {
   const char* name;
@@ -154,15 +168,13 @@ long long BareQtKiB(Display& display) {
   return kib;
 }
 
-// A machine with `cards` cards whose launcher reopens `windows`, laid out
-// left to right and row by row; the launcher sits at the right edge.
-void Prepare(Machine& machine, int cards, const std::vector<IoWindow>& windows) {
-  machine.Card({"show"});  // lays the driver installation down on the new machine
-  for (int c = 1; c < cards; ++c) machine.Card({"add-card"});
-  std::ofstream ini(machine.WinDir() + "/Nuvrelmix.ini");
-  ini << "[Zentam]\n";
-  for (const IoWindow& w : windows) ini << w.box << "=1\n";
-  ini << "Left=" << kLauncherLeft << "\nTop=0\n";
+// Where each of `windows` goes: left to right and row by row, left of the
+// launcher at the right edge.
+struct Place {
+  int x, y;
+};
+std::vector<Place> Layout(const std::vector<IoWindow>& windows) {
+  std::vector<Place> places;
   int x = 0, y = 0, row = 0;
   for (const IoWindow& w : windows) {
     if (x + w.width > kLauncherLeft) {
@@ -170,10 +182,45 @@ void Prepare(Machine& machine, int cards, const std::vector<IoWindow>& windows) 
       y += row;
       row = 0;
     }
-    ini << "[" << w.caption << "]\nLeft=" << x << "\nTop=" << y << "\nWidth=" << w.width << "\n";
+    places.push_back({x, y});
     x += w.width;
     row = std::max(row, w.height);
   }
+  return places;
+}
+
+// A machine with `cards` cards whose launcher reopens `windows` as laid out.
+void Prepare(Machine& machine, int cards, const std::vector<IoWindow>& windows) {
+  machine.Card({"show"});  // lays the driver installation down on the new machine
+  for (int c = 1; c < cards; ++c) machine.Card({"add-card"});
+  std::ofstream ini(machine.WinDir() + "/Nuvrelmix.ini");
+  ini << "[Zentam]\n";
+  for (const IoWindow& w : windows) ini << w.box << "=1\n";
+  ini << "Left=" << kLauncherLeft << "\nTop=0\n";
+  std::vector<Place> places = Layout(windows);
+  for (size_t i = 0; i < windows.size(); ++i)
+    ini << "[" << windows[i].caption << "]\nLeft=" << places[i].x << "\nTop=" << places[i].y
+        << "\nWidth=" << windows[i].width << "\n";
+}
+
+// The bare Qt program drawing the meters of `windows` in windows of the same
+// places and inner sizes; nothing when it shows no window.
+std::optional<Usage> BareMeters(Display& display, const std::vector<IoWindow>& windows) {
+  Environment env = CurrentEnvironment();
+  env["DISPLAY"] = display.Name();
+  env["QT_QPA_PLATFORM"] = "xcb";
+  std::vector<std::string> args = {"--meters"};
+  std::vector<Place> places = Layout(windows);
+  for (size_t i = 0; i < windows.size(); ++i)
+    args.push_back(std::to_string(places[i].x) + "," + std::to_string(places[i].y) + "," +
+                   std::to_string(windows[i].width - kFrameWidth) + "," +
+                   std::to_string(windows[i].height - kFrameHeight) + "," + std::to_string(windows[i].meters));
+  Process bare(BARE_QT, args, env);
+  std::optional<Usage> use;
+  if (display.WaitForWindow("bare meters " + std::to_string(windows.size()), 30s)) use = Measure(bare.Pid());
+  bare.Signal(SIGTERM);
+  bare.Wait(10s);
+  return use;
 }
 
 std::string Describe(const Display& display) {
@@ -225,6 +272,11 @@ void BM_WindowsOpen(benchmark::State& state, const WindowSet* set) {
     if (set->memoryGoal > 0 && bare > 0)
       state.counters["rss_vs_goal"] = static_cast<double>(rss) / static_cast<double>(bare) / set->memoryGoal;
     End(state, manager, machine, display);
+    if (std::optional<Usage> floor = BareMeters(display, set->windows)) {
+      state.counters["bare_meters_cpu_percent"] = floor->cpuPercent;
+      state.counters["bare_meters_wakeups_per_s"] = floor->wakeupsPerSecond;
+      if (floor->cpuPercent > 0) state.counters["cpu_vs_bare_meters"] = use.cpuPercent / floor->cpuPercent;
+    }
   }
 }
 

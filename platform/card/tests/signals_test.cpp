@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -33,6 +34,40 @@ TEST(Signals, PatternRisesAndFallsWithinItsLevelAndRepeats) {
     EXPECT_LE(l.left, 20000);
     EXPECT_LE(l.right, 20000);
   }
+}
+
+// The peak over an interval is the largest level of its milliseconds, side by
+// side, whatever the interval's length and the pattern's period.
+TEST(Signals, PeakIsTheLargestLevelOfTheIntervalsMilliseconds) {
+  auto counted = [](const SignalSpec& s, std::int64_t from, std::int64_t to, std::uint32_t seed) {
+    Stereo peak;
+    for (std::int64_t ms = from + 1; ms <= to; ++ms) {
+      Stereo l = SignalLevel(s, ms, seed);
+      peak = {std::max(peak.left, l.left), std::max(peak.right, l.right)};
+    }
+    return peak;
+  };
+  struct Case {
+    SignalKind kind;
+    int period;
+  };
+  const Case cases[] = {{SignalKind::pattern, 1},   {SignalKind::pattern, 2},    {SignalKind::pattern, 3},
+                        {SignalKind::pattern, 7},   {SignalKind::pattern, 40},   {SignalKind::pattern, 101},
+                        {SignalKind::pattern, 1000}, {SignalKind::pattern, 4999}, {SignalKind::noise, 1000},
+                        {SignalKind::silence, 1000}};
+  // Empty, one millisecond, a poll's and a tick's worth, around a crest, more
+  // than a period, five seconds, before the clock's start.
+  const std::pair<std::int64_t, std::int64_t> intervals[] = {
+      {10, 10}, {10, 9},     {499, 500},   {400, 500},     {480, 520},   {501, 540},     {1200, 1300},
+      {0, 1000}, {37, 2500}, {0, 5000},    {123456, 128456}, {-300, -200}, {-1, 60},       {1000, 1001}};
+  for (const Case& c : cases)
+    for (int level : {0, 1, 20000, 32767})
+      for (auto [from, to] : intervals) {
+        SignalSpec s = SignalOf(c.kind, level, c.period);
+        EXPECT_EQ(SignalPeak(s, from, to, 3), counted(s, from, to, 3))
+            << SignalKindName(c.kind) << " period " << c.period << " level " << level << " over (" << from << ", "
+            << to << "]";
+      }
 }
 
 TEST(Signals, NoiseIsTheSameForTheSameMomentAndDeviceOnly) {
@@ -70,6 +105,8 @@ TEST(Signals, WavFilePlaysItsPerMillisecondPeaksInALoop) {
   EXPECT_EQ(SignalLevel(s, 1, 0), (Stereo{16000, 8000}));
   EXPECT_EQ(SignalLevel(s, 2, 0), (Stereo{32767, 16384}));  // clipped to the 16-bit scale
   EXPECT_EQ(SignalLevel(s, 3, 0), (Stereo{1000, 500}));     // and again from the start
+  EXPECT_EQ(SignalPeak(s, -1, 1, 0), (Stereo{16000, 8000}));
+  EXPECT_EQ(SignalPeak(s, 2, 5, 0), (Stereo{32767, 16384}));  // over the loop's end
   s.level = 16384;
   EXPECT_EQ(SignalLevel(s, 1, 0).left, 8000);  // the level scales the file
 }

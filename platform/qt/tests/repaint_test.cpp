@@ -1,6 +1,7 @@
 // Repaints follow the model's changes exactly: an LED segment (a shape)
 // whose colour changes repaints once and alone; nothing repaints when
 // nothing changed.
+#include <functional>
 #include <vector>
 
 #include "qt/tests/meter_column.h"
@@ -160,6 +161,74 @@ TEST_F(RepaintTest, ProcessMessagesInALongHandlerRepaintsTheWindowAsItGoes) {
     paints_seen.push_back(PaintCount(label));
   }
   EXPECT_EQ(paints_seen, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace nuvrel::qt::testing
+
+namespace nuvrel::qt::testing {
+namespace {
+
+constexpr std::string_view kGuideForm = R"(object frmGuide: TForm
+  Caption = 'Guide'
+  ClientWidth = 120
+  ClientHeight = 60
+  object pnBack: TPanel
+    Left = 0
+    Top = 0
+    Width = 120
+    Height = 60
+    BevelOuter = bvNone
+    Color = clTeal
+    object lbGuide: TLabel
+      Left = 10
+      Top = 10
+      Width = 80
+      Height = 14
+      Transparent = True
+      AutoSize = False
+      Caption = '..........'
+    end
+  end
+end
+)";
+
+// A transparent label keeps its text between paints, yet shows every change
+// of what its text depends on, and what lies under it.
+TEST_F(RepaintTest, ATransparentLabelShowsEachChangeOfItsTextAndWhatLiesUnderIt) {
+  TextForm* form = MakeForm(kGuideForm);
+  auto* label = form->Get<vcl::TLabel>("lbGuide");
+  ShowAndFlush(form);
+  auto look = [&] { return WidgetOf(form)->grab(PlaceInForm(label)).toImage(); };
+  const QImage dots = look();
+  // The panel shows through around the text, and the text is drawn.
+  EXPECT_EQ(QColor(dots.pixel(0, 0)), QColor(0, 128, 128));
+  EXPECT_NE(dots, QImage(dots.size(), dots.format())) << "nothing painted";
+
+  const int height = label->Font()->Height();
+  const vcl::TColor color = label->Font()->Color();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<void()> undo;
+  };
+  const std::vector<Change> changes = {
+      {"caption", [&] { label->SetCaption("- - - -"); }, [&] { label->SetCaption(".........."); }},
+      {"font colour", [&] { label->Font()->SetColor(vcl::clYellow); }, [&] { label->Font()->SetColor(color); }},
+      {"font size", [&] { label->Font()->SetHeight(-16); }, [&] { label->Font()->SetHeight(height); }},
+      {"disabled", [&] { label->SetEnabled(false); }, [&] { label->SetEnabled(true); }},
+      {"alignment", [&] { label->SetAlignment(vcl::taRightJustify); }, [&] { label->SetAlignment(vcl::taLeftJustify); }},
+      {"what lies under it", [&] { form->Get<vcl::TPanel>("pnBack")->SetColor(vcl::clMaroon); },
+       [&] { form->Get<vcl::TPanel>("pnBack")->SetColor(vcl::clTeal); }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    Flush();
+    EXPECT_NE(look(), dots) << change.what << " does not show";
+    change.undo();
+    Flush();
+    EXPECT_EQ(look(), dots) << change.what << " undone does not look as before";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ std::string Hex(DWORD_PTR v) {
 }
 
 bool Measuring(const SharedCard& s, const HandleSlot& asking) {
-  const int self = getpid();
+  const int self = OwnPid();
   for (const HandleSlot& h : s.handles) {
     if (h.pid == 0 || !h.peakOn || h.direction != asking.direction || h.card != asking.card || h.kind != asking.kind)
       continue;
@@ -73,7 +73,8 @@ DWORD CardControl::Message(HandleId id, UINT msg, DWORD_PTR param1) {
     auto lock = state_.Acquire();
     HandleSlot* h = FindHandle(*lock, id);
     result = h ? Handle(*lock, *h, msg, param1, &note, &peak) : MMSYSERR_INVALHANDLE;
-    if (h)
+    // Only for the trace: a meter reads its peaks 10 times a second.
+    if (h && trace::On(trace::Channel::card))
       device = std::string(" dir=") + DirectionName(static_cast<Direction>(h->direction)) +
                " card=" + std::to_string(h->card) + " kind=" + KindName(h->kind);
   } catch (const SharedState::LockTimeout& e) {

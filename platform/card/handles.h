@@ -15,6 +15,8 @@ struct HandleId {
   std::uint32_t generation = 0;
 };
 
+// This process's id, as handles record it.
+int OwnPid();
 // Opens a handle for this process; nothing when the table is full.
 std::optional<HandleId> OpenHandle(SharedCard& s, Direction dir, int card, int kind);
 // This process's handle, or nullptr when it is closed, dropped or another's.

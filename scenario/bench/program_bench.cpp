@@ -6,7 +6,7 @@
 //   showing one window (bench/bare_qt --window); next to it the same figures
 //   of a bare Qt program that draws as many meters in windows of the same
 //   sizes at the same rhythm (bench/bare_qt --meters), the floor any Qt
-//   widget program pays for them on this machine;
+//   widget program pays for them on this machine, in CPU and in memory;
 // - BM_Resident: the same with every window closed (the launcher was shown,
 //   an I/O window opened and closed, the launcher closed): no timer may run;
 // - BM_OpenAdatInputs/<cards>: ticking " ADAT Inputs" until the window shows,
@@ -204,8 +204,13 @@ void Prepare(Machine& machine, int cards, const std::vector<IoWindow>& windows) 
 }
 
 // The bare Qt program drawing the meters of `windows` in windows of the same
-// places and inner sizes; nothing when it shows no window.
-std::optional<Usage> BareMeters(Display& display, const std::vector<IoWindow>& windows) {
+// places and inner sizes: its usage and resident memory (KiB); nothing when it
+// shows no window.
+struct Floor {
+  Usage use;
+  long long kib;
+};
+std::optional<Floor> BareMeters(Display& display, const std::vector<IoWindow>& windows) {
   Environment env = CurrentEnvironment();
   env["DISPLAY"] = display.Name();
   env["QT_QPA_PLATFORM"] = "xcb";
@@ -216,11 +221,14 @@ std::optional<Usage> BareMeters(Display& display, const std::vector<IoWindow>& w
                    std::to_string(windows[i].width - kFrameWidth) + "," +
                    std::to_string(windows[i].height - kFrameHeight) + "," + std::to_string(windows[i].meters));
   Process bare(BARE_QT, args, env);
-  std::optional<Usage> use;
-  if (display.WaitForWindow("bare meters " + std::to_string(windows.size()), 30s)) use = Measure(bare.Pid());
+  std::optional<Floor> floor;
+  if (display.WaitForWindow("bare meters " + std::to_string(windows.size()), 30s)) {
+    Usage use = Measure(bare.Pid());
+    floor = Floor{use, ResidentKiB(bare.Pid())};
+  }
   bare.Signal(SIGTERM);
   bare.Wait(10s);
-  return use;
+  return floor;
 }
 
 std::string Describe(const Display& display) {
@@ -272,10 +280,12 @@ void BM_WindowsOpen(benchmark::State& state, const WindowSet* set) {
     if (set->memoryGoal > 0 && bare > 0)
       state.counters["rss_vs_goal"] = static_cast<double>(rss) / static_cast<double>(bare) / set->memoryGoal;
     End(state, manager, machine, display);
-    if (std::optional<Usage> floor = BareMeters(display, set->windows)) {
-      state.counters["bare_meters_cpu_percent"] = floor->cpuPercent;
-      state.counters["bare_meters_wakeups_per_s"] = floor->wakeupsPerSecond;
-      if (floor->cpuPercent > 0) state.counters["cpu_vs_bare_meters"] = use.cpuPercent / floor->cpuPercent;
+    if (std::optional<Floor> floor = BareMeters(display, set->windows)) {
+      state.counters["bare_meters_cpu_percent"] = floor->use.cpuPercent;
+      state.counters["bare_meters_wakeups_per_s"] = floor->use.wakeupsPerSecond;
+      if (floor->use.cpuPercent > 0) state.counters["cpu_vs_bare_meters"] = use.cpuPercent / floor->use.cpuPercent;
+      state.counters["bare_meters_rss_MiB"] = static_cast<double>(floor->kib) / 1024.0;
+      if (bare > 0) state.counters["bare_meters_rss_vs_bare_qt"] = static_cast<double>(floor->kib) / static_cast<double>(bare);
     }
   }
 }

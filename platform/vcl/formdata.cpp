@@ -257,6 +257,48 @@ std::optional<std::string_view> FindFormData(std::string_view class_name) {
 
 namespace {
 
+// Hears of a component read here being freed before the reading is done (a
+// bar graph frees every control put on it when it builds its segments
+// again): the reader then stops with an error naming it instead of touching
+// it again.
+class FreedWatch : public TComponent {
+ public:
+  FreedWatch() : TComponent(nullptr) {}
+  // Unlinks quietly from the components still there.
+  ~FreedWatch() override {
+    for (const auto& [c, line] : lines_) RemoveFreeNotification(c);
+  }
+  void Watch(TComponent* c, int line) {
+    lines_.push_back({c, line});
+    FreeNotification(c);
+  }
+  bool AnyFreed() const { return freed_; }
+  const std::string& FreedName() const { return freed_name_; }
+  int FreedLine() const { return freed_line_; }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove) return;
+    for (auto it = lines_.begin(); it != lines_.end(); ++it)
+      if (it->first == component) {
+        if (!freed_) {
+          freed_ = true;
+          freed_name_ = component->Name();
+          freed_line_ = it->second;
+        }
+        lines_.erase(it);
+        return;
+      }
+  }
+
+ private:
+  std::vector<std::pair<TComponent*, int>> lines_;
+  bool freed_ = false;
+  std::string freed_name_;
+  int freed_line_ = 0;
+};
+
 class Reader : public FormReader {
  public:
   Reader(TComponent* root, std::string_view form_name)
@@ -293,9 +335,17 @@ class Reader : public FormReader {
       TComponent* target = EqualNoCase(fixup.name, root_->Name()) ? root_ : root_->FindComponent(fixup.name);
       if (!target) Error("Komponente " + fixup.name + " wurde nicht gefunden");
       fixup.apply(target);
+      CheckNoneFreed();
     }
-    for (TComponent* c : loaded_) c->EndReading();
-    for (TComponent* c : loaded_) c->Loaded();
+    for (TComponent* c : loaded_) {
+      CheckNoneFreed();
+      c->EndReading();
+    }
+    for (TComponent* c : loaded_) {
+      CheckNoneFreed();
+      c->Loaded();
+    }
+    CheckNoneFreed();
   }
 
  private:
@@ -329,6 +379,7 @@ class Reader : public FormReader {
     TComponent* c = info->Create(root_);
     c->BeginLoading();
     loaded_.push_back(c);
+    watch_.Watch(c, node.line);
     try {
       c->SetName(node.name);
       if (form_) form_->BindField(c);
@@ -338,8 +389,21 @@ class Reader : public FormReader {
     } catch (const Exception& e) {
       Error(e.Message());
     }
+    CheckNoneFreed();
     ApplyProperties(*c, info, node);
-    for (const auto& child : node.children) ReadChild(child, c);
+    for (const auto& child : node.children) {
+      ReadChild(child, c);
+      CheckNoneFreed();
+    }
+  }
+
+  // Stops the reading once a component read here is gone: nothing read may
+  // be touched again (its properties, its children, its fix-ups, Loaded).
+  void CheckNoneFreed() {
+    if (!watch_.AnyFreed()) return;
+    line_ = watch_.FreedLine();
+    object_ = watch_.FreedName();
+    Error("Objekt wurde beim Lesen freigegeben (von dem Objekt, in dem es liegt)");
   }
 
   void ApplyProperties(TPersistent& object, const ClassInfo* info, const formdata_detail::ObjectNode& node) {
@@ -347,6 +411,7 @@ class Reader : public FormReader {
       line_ = value.line;
       object_ = node.name;
       ApplyProperty(object, info, name, value);
+      CheckNoneFreed();
     }
   }
 
@@ -383,6 +448,7 @@ class Reader : public FormReader {
   std::string object_;
   std::vector<Fixup> fixups_;
   std::vector<TComponent*> loaded_;
+  FreedWatch watch_;
 };
 
 }  // namespace

@@ -36,11 +36,35 @@ class TRecorder : public TPanel {
   TRecorder* partner_ = nullptr;
 };
 
+// A panel that frees controls while the form is read, as a bar graph frees
+// every control on it when it builds its segments again.
+class TClearing : public TPanel {
+ public:
+  explicit TClearing(TComponent* owner) : TPanel(owner) {}
+  // Frees every control on its parent: its siblings and itself.
+  void SetClearParent(bool) {
+    TWinControl* parent = Parent();
+    while (parent && parent->ControlCount() > 0) parent->Controls(parent->ControlCount() - 1)->Free();
+  }
+  // Frees every control on it once loaded.
+  void SetClearWhenLoaded(bool on) { clear_when_loaded_ = on; }
+  void Loaded() override {
+    TPanel::Loaded();
+    while (clear_when_loaded_ && ControlCount() > 0) Controls(ControlCount() - 1)->Free();
+  }
+
+ private:
+  bool clear_when_loaded_ = false;
+};
+
 void RegisterRecorder() {
   RegisterClass<TRecorder, TPanel>("TRecorder")
       .Property("First", &TRecorder::SetFirst)
       .Property("Second", &TRecorder::SetSecond)
       .Property("Partner", &TRecorder::SetPartner);
+  RegisterClass<TClearing, TPanel>("TClearing")
+      .Property("ClearParent", &TClearing::SetClearParent)
+      .Property("ClearWhenLoaded", &TClearing::SetClearWhenLoaded);
 }
 
 class FormDataTest : public VclTest {
@@ -242,7 +266,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "A", "existiert bereits"},
         BadCase{"MissingEnd", "object f: TTestForm\n  object a: TPanel\n    Left = 1\nend\n", 5, "", "'end' fehlt"},
         BadCase{"UnterminatedString", "object f: TTestForm\n  Caption = 'abc\nend\n", 2, "", "String nicht beendet"},
-        BadCase{"BadCharacterCode", "object f: TTestForm\n  Caption = #\nend\n", 2, "", "Zeichencode"}),
+        BadCase{"BadCharacterCode", "object f: TTestForm\n  Caption = #\nend\n", 2, "", "Zeichencode"},
+        // A control freed while the form is read is not touched again.
+        BadCase{"ControlFreedOnLoadingItsParent",
+                "object f: TTestForm\n  object p: TClearing\n    ClearWhenLoaded = True\n    object a: TLabel\n"
+                "      FocusControl = p\n    end\n    object b: TLabel\n    end\n  end\nend\n",
+                7, "b", "beim Lesen freigegeben"},
+        BadCase{"SiblingFreedByAProperty",
+                "object f: TTestForm\n  object p: TPanel\n    object a: TLabel\n    end\n    object k: TClearing\n"
+                "      ClearParent = True\n      Left = 5\n      object inner: TLabel\n      end\n    end\n  end\nend\n",
+                5, "k", "beim Lesen freigegeben"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 // Objects and value lists nest 256 levels at most: deeper text is refused at the

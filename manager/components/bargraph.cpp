@@ -9,6 +9,25 @@ namespace nuvrel::components {
 
 using namespace vcl;
 
+// Making or freeing the column aligns the bar once at the end, not once per
+// segment, and keeps the segments from hearing of each other (see Notification).
+class TBarGraph::ColumnChange {
+ public:
+  explicit ColumnChange(TBarGraph* bar) : bar_(bar) {
+    bar_->DisableAlign();
+    ++bar_->column_changes_;
+  }
+  ~ColumnChange() {
+    --bar_->column_changes_;
+    bar_->EnableAlign();
+  }
+  ColumnChange(const ColumnChange&) = delete;
+  ColumnChange& operator=(const ColumnChange&) = delete;
+
+ private:
+  TBarGraph* bar_;
+};
+
 TBarGraph::TBarGraph(TComponent* owner) : TPanel(owner) {
   SetBevelOuter(bvLowered);
   SetBounds(Left(), Top(), 18, 164);
@@ -42,6 +61,7 @@ void TBarGraph::CreateLumis() {
   int count = std::max(0, Height() / pitch);
   int y = Height() - lumi_height_ - 2;
   lumis_.reserve(static_cast<std::size_t>(count));
+  ColumnChange change(this);
   for (int i = 0; i < count; ++i) {
     auto* lumi = new TLumi(this);
     lumi->SetBounds(1, y, Width() - 3, lumi_height_);
@@ -56,6 +76,7 @@ void TBarGraph::CreateLumis() {
 
 void TBarGraph::FreeLumis() {
   lumis_.clear();
+  ColumnChange change(this);
   while (ControlCount() > 0) {
     TControl* child = Controls(ControlCount() - 1);
     child->Free();
@@ -63,6 +84,13 @@ void TBarGraph::FreeLumis() {
 }
 
 void TBarGraph::Notification(TComponent* component, TOperation operation) {
+  // What comes and goes while the column is made or freed are the bar's own
+  // segments and the controls on it. Segments keep no references, so they are
+  // not told of each other: that would cost the square of the column's length.
+  if (column_changes_ > 0) {
+    if (operation == opRemove) RemoveFreeNotification(component);
+    return;
+  }
   TPanel::Notification(component, operation);
   if (operation != opRemove || lumis_.empty()) return;
   auto it = std::find(lumis_.begin(), lumis_.end(), component);

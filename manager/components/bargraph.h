@@ -57,6 +57,9 @@ class TBarGraph : public vcl::TPanel {
   vcl::TColor lumi_color_ = kLumiGreen;
   bool on_ = false;
   std::vector<TLumi*> lumis_;
+  // While the bar makes or frees its column (see Notification).
+  class ColumnChange;
+  int column_changes_ = 0;
 };
 
 }  // namespace nuvrel::components

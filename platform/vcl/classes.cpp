@@ -1,9 +1,24 @@
 // The library's own classes, enumerations and colours for the form data reader.
+#include <cstdint>
+#include <string>
+
 #include "user/icons.h"
 #include "vcl/vcl.h"
 
 namespace nuvrel::vcl::formdata_detail {
 namespace {
+
+// A control's place or size: the 16-bit range the platform's window
+// coordinates have. A larger value is refused rather than laid out (a bar
+// graph of 285,000 pixels would make 57,000 segments).
+PropertyWriter Coordinate(void (TControl::*setter)(int)) {
+  return [setter](TPersistent& target, const FormValue& value, FormReader& reader) {
+    std::int64_t v = Integer(value, reader);
+    if (v < -32768 || v > 32767)
+      reader.Error("Ungültiger Eigenschaftswert " + std::to_string(v) + " (erlaubt: -32768 bis 32767)");
+    (static_cast<TControl&>(target).*setter)(static_cast<int>(v));
+  };
+}
 
 // Getters that have a const twin need their overload named.
 template <typename C, typename S>
@@ -154,12 +169,12 @@ void RegisterStandardClasses() {
   RegisterClass<TComponent, TPersistent>("TComponent").Property("Tag", &TComponent::SetTag);
 
   RegisterClass<TControl, TComponent>("TControl")
-      .Property("Left", &TControl::SetLeft)
-      .Property("Top", &TControl::SetTop)
-      .Property("Width", &TControl::SetWidth)
-      .Property("Height", &TControl::SetHeight)
-      .Property("ClientWidth", &TControl::SetClientWidth)
-      .Property("ClientHeight", &TControl::SetClientHeight)
+      .Custom("Left", Coordinate(&TControl::SetLeft))
+      .Custom("Top", Coordinate(&TControl::SetTop))
+      .Custom("Width", Coordinate(&TControl::SetWidth))
+      .Custom("Height", Coordinate(&TControl::SetHeight))
+      .Custom("ClientWidth", Coordinate(&TControl::SetClientWidth))
+      .Custom("ClientHeight", Coordinate(&TControl::SetClientHeight))
       .Property("Align", &TControl::SetAlign)
       .Property("Visible", &TControl::SetVisible)
       .Property("Enabled", &TControl::SetEnabled)

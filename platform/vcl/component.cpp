@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cxxabi.h>
 #include <cstdlib>
+#include <iterator>
 
 #include "vcl/exceptions.h"
 #include "vcl/formdata.h"
@@ -93,7 +94,9 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::Remove(TComponent* component) {
-  components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+  // Searched from the end: components mostly go in the reverse order of their making.
+  auto it = std::find(components_.rbegin(), components_.rend(), component);
+  if (it != components_.rend()) components_.erase(std::next(it).base());
   component->owner_ = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_map>
 
 #include "user/messages.h"
@@ -90,17 +91,18 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
   if (!control || control->parent_ != this) return;
-  // Found by address: a control being destroyed no longer knows its own kind.
-  auto win = std::find_if(win_children_.begin(), win_children_.end(),
+  // Found by address (a control being destroyed no longer knows its own kind),
+  // searched from the end (children mostly go in the reverse order of their making).
+  auto win = std::find_if(win_children_.rbegin(), win_children_.rend(),
                           [control](TWinControl* w) { return static_cast<TControl*>(w) == control; });
-  if (win != win_children_.end()) {
+  if (win != win_children_.rend()) {
     TWinControl* child = *win;
-    win_children_.erase(win);
+    win_children_.erase(std::next(win).base());
     if (TForm* form = ParentForm(); form && form->ActiveControl() && child->ContainsControl(form->ActiveControl()))
       form->SetActiveControl(nullptr);
-  } else {
-    graphic_children_.erase(std::remove(graphic_children_.begin(), graphic_children_.end(), control),
-                            graphic_children_.end());
+  } else if (auto graphic = std::find(graphic_children_.rbegin(), graphic_children_.rend(), control);
+             graphic != graphic_children_.rend()) {
+    graphic_children_.erase(std::next(graphic).base());
   }
   control->parent_ = nullptr;
   control->Changed(Property::Parent);

@@ -364,6 +364,33 @@ TEST_F(MeterTest, BarGraphAndSegmentsReadTheirPropertiesFromFormData) {
   EXPECT_EQ(led->Brush()->Color(), clNavy);
 }
 
+// The tallest bar form data can give (16-bit coordinates, 1-pixel pitch) builds,
+// rebuilds and frees its 32,767 segments in time proportional to their number:
+// each segment added or freed once aligned its bar and told all the others,
+// which took minutes.
+TEST_F(MeterTest, TheTallestColumnIsBuiltRebuiltAndFreed) {
+  auto* form = MakeForm(
+      "object frm3: TForm\n"
+      "  object bar: TBarGraph\n"
+      "    Height = 32767\n"
+      "    LumiHeight = 2\n"
+      "  end\n"
+      "end\n");
+  auto* bar = form->Get<TBarGraph>("bar");
+  ASSERT_EQ(bar->LumiCount(), 32767);
+  ASSERT_EQ(bar->ControlCount(), 32767);
+  EXPECT_EQ(bar->Lumi(0)->Top(), 32767 - 2 - 2);
+  EXPECT_EQ(bar->Lumi(32766)->Top(), 32763 - 32766);
+  EXPECT_EQ(bar->Controls(0), bar->Lumi(0));
+  bar->SetHeight(16000);  // no longer fits: rebuilt
+  ASSERT_EQ(bar->LumiCount(), 16000);
+  EXPECT_EQ(bar->ComponentCount(), 16000) << "the old segments are gone";
+  bar->SetOn(true);
+  EXPECT_TRUE(bar->Lumi(15999)->On());
+  Forget(form);
+  form->Free();
+}
+
 TEST(LumiTest, FillFollowsTheStateOnly) {
   TLumi lumi(nullptr);
   EXPECT_EQ(lumi.Width(), 16);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vcl/tests/vcl_fixture.h"
 
 namespace nuvrel::vcl {
@@ -298,6 +301,52 @@ TEST_F(ControlTest, PaintPassPaintsShowingControlsThatAskedOnce) {
   control->Show();
   Application->ProcessMessages();
   EXPECT_EQ(control->paints, 3);
+  form->Free();
+}
+
+// Controls that ask to be painted are painted in the order they asked, each
+// once; one painted or freed in between is not painted again by the pass, and a
+// control that asks again after its paint takes its place at the end.
+TEST_F(ControlTest, PaintPassKeepsTheOrderOfAskingAndSkipsFreedControls) {
+  std::vector<std::string> log;
+  class Logged : public TCustomControl {
+   public:
+    Logged(TComponent* owner, std::vector<std::string>& log) : TCustomControl(owner), log_(log) {}
+
+   protected:
+    void Paint() override { log_.push_back(Name()); }
+
+   private:
+    std::vector<std::string>& log_;
+  };
+  auto* form = new TForm(nullptr);
+  auto make = [&](const std::string& name) {
+    auto* c = new Logged(form, log);
+    c->SetName(name);
+    c->SetParent(form);
+    return c;
+  };
+  auto *a = make("a"), *b = make("b"), *c = make("c");
+  // Many controls asking and then freed, as a window's meters are when it closes.
+  std::vector<Logged*> crowd;
+  for (int i = 0; i < 2000; ++i) crowd.push_back(make("crowd" + std::to_string(i)));
+  form->Show();
+  Application->ProcessMessages();
+  log.clear();
+
+  c->Invalidate();
+  for (Logged* m : crowd) m->Invalidate();
+  a->Invalidate();
+  b->Invalidate();
+  c->Invalidate();  // already waiting: keeps its place
+  a->PaintControl();  // painted outside the pass
+  for (Logged* m : crowd) m->Free();
+  a->Invalidate();  // asks again: now after b
+  Application->ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "b", "a"}));
+  log.clear();
+  Application->ProcessMessages();
+  EXPECT_TRUE(log.empty());
   form->Free();
 }
 

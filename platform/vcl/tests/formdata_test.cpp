@@ -126,6 +126,8 @@ TEST_F(FormDataTest, ValuesOfEveryKind) {
     Font.Color = clNavy
   end
   object lbQuote: TLabel
+    Left = -32768
+    Top = 32767
     Caption = 'it''s ' +
       'joined'#13#10'x'
   end
@@ -168,6 +170,8 @@ end
   EXPECT_EQ(sys->Font()->Name(), "Arial") << "the rest of the font still comes from the form";
   EXPECT_FALSE(sys->ParentFont());
   EXPECT_EQ(form.Get<TLabel>("lbQuote")->Caption(), "it's joined\r\nx");
+  EXPECT_EQ(form.Get<TLabel>("lbQuote")->Left(), -32768) << "the ends of 16-bit coordinates are read";
+  EXPECT_EQ(form.Get<TLabel>("lbQuote")->Top(), 32767);
   auto* pn = form.Get<TPanel>("pn");
   EXPECT_EQ(pn->Tag(), -1);
   EXPECT_EQ(pn->Color(), RGBColor(0xE1, 0xE1, 0xE1));
@@ -267,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingEnd", "object f: TTestForm\n  object a: TPanel\n    Left = 1\nend\n", 5, "", "'end' fehlt"},
         BadCase{"UnterminatedString", "object f: TTestForm\n  Caption = 'abc\nend\n", 2, "", "String nicht beendet"},
         BadCase{"BadCharacterCode", "object f: TTestForm\n  Caption = #\nend\n", 2, "", "Zeichencode"},
+        // Places and sizes keep to 16-bit window coordinates.
+        BadCase{"HeightBeyondSixteenBits", "object f: TTestForm\n  object a: TPanel\n    Height = $45A1E\n  end\nend\n",
+                3, "a", "Ungültiger Eigenschaftswert 285214 (erlaubt: -32768 bis 32767)"},
+        BadCase{"LeftBelowSixteenBits", "object f: TTestForm\n  object a: TLabel\n    Left = -32769\n  end\nend\n", 3,
+                "a", "Ungültiger Eigenschaftswert -32769"},
+        BadCase{"FormClientWidthBeyondSixteenBits", "object f: TTestForm\n  ClientWidth = 32768\nend\n", 2, "f",
+                "Ungültiger Eigenschaftswert 32768"},
         // A control freed while the form is read is not touched again.
         BadCase{"ControlFreedOnLoadingItsParent",
                 "object f: TTestForm\n  object p: TClearing\n    ClearWhenLoaded = True\n    object a: TLabel\n"

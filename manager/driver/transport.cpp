@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/execute.h"
+#include "user/session.h"
 #include "winbase/trace.h"
 #include "wow32/wow32.h"
 
@@ -41,22 +42,28 @@ std::uint32_t ReadFlag(const Block& flag) {
   return std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t*>(flag.flat)).load(std::memory_order_acquire);
 }
 
+// Ends the task, so that it can no longer write into the blocks that are
+// released next; what it finished before that still counts.
+ConfigOutcome EndTask(const Block& flag, HANDLE process, ConfigOutcome otherwise) {
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, INFINITE);
+  return ReadFlag(flag) != 0 ? ConfigOutcome::handled : otherwise;
+}
+
 // Looks at the done flag every millisecond. The pause between two looks is a
 // wait for the task's end, so a task that sets the flag and ends is seen at
-// once, and one that ended without setting it ends the wait at once. When the
-// limit passes the task is ended, so that it can no longer write into the
-// blocks that are released next.
+// once, and one that ended without setting it ends the wait at once. The task
+// is ended when the limit passes, and as soon as the session is about to end:
+// the program then has only a short time left, and this wait handles no
+// messages, so it looks for that itself.
 ConfigOutcome WaitForDone(const Block& flag, HANDLE process) {
   auto start = std::chrono::steady_clock::now();
   for (;;) {
     if (ReadFlag(flag) != 0) return ConfigOutcome::handled;
     if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0)
       return ReadFlag(flag) != 0 ? ConfigOutcome::handled : ConfigOutcome::taskEnded;
-    if (std::chrono::steady_clock::now() - start >= waitLimit) {
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, INFINITE);
-      return ReadFlag(flag) != 0 ? ConfigOutcome::handled : ConfigOutcome::timedOut;
-    }
+    if (user::EndOfSessionComing()) return EndTask(flag, process, ConfigOutcome::sessionEnding);
+    if (std::chrono::steady_clock::now() - start >= waitLimit) return EndTask(flag, process, ConfigOutcome::timedOut);
   }
 }
 
@@ -107,6 +114,7 @@ const char* ConfigOutcomeName(ConfigOutcome outcome) {
     case ConfigOutcome::notStarted: return "not-started";
     case ConfigOutcome::taskEnded: return "task-ended";
     case ConfigOutcome::timedOut: return "timed-out";
+    case ConfigOutcome::sessionEnding: return "session-ending";
   }
   return "?";
 }

@@ -42,6 +42,7 @@ enum class ConfigOutcome {
   notStarted,  // rundll.exe could not be started
   taskEnded,   // the configuration task ended without setting the flag
   timedOut,    // the wait limit passed; the task was ended
+  sessionEnding,  // the session is about to end; the task was ended
 };
 const char* ConfigOutcomeName(ConfigOutcome outcome);
 
@@ -53,7 +54,9 @@ ConfigOutcome HandOverDriverConfig(std::uint32_t code, void* buffer, std::size_t
 // the verb of `code` and copies the driver's answer back. Non-zero when the
 // driver has handled the request; 0 when memory could not be had, the code has
 // no verb, rundll.exe could not be started, the task ended without setting its
-// done flag, or the wait limit passed. On 0 the buffer keeps its content.
+// done flag, the wait limit passed, or the end of the session came (a signal or
+// a forced request: the task is ended then, without waiting for the limit). On
+// 0 the buffer keeps its content.
 // Blocks the calling (user-interface) thread for the whole hand-over.
 int CallDriverConfig(std::uint32_t code, void* buffer, std::size_t size);
 

@@ -163,9 +163,12 @@ void SetStayOnTop(TForm* window, bool on) {
 
 void CloseAndFreeFormImpl(TForm*& form) {
   if (!form) return;
-  form->Close();
-  form->Free();
+  TForm* closing = form;
+  closing->Close();
   form = nullptr;
+  // A modal loop within it (a further card's settings dialog) ends first;
+  // the form goes once that loop has returned out of it.
+  closing->FreeOrRelease();
 }
 
 }  // namespace nuvrel::formutil

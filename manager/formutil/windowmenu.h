@@ -41,7 +41,9 @@ void UpdateWindowMenuEntry(vcl::TControl* control);
 void SetStayOnTop(vcl::TForm* window, bool on);
 
 // Closes the window (running its close handler), destroys it and clears the
-// reference; does nothing when the reference is empty.
+// reference; does nothing when the reference is empty. While a modal loop runs
+// within the window, that loop is ended and the window destroyed once it has
+// returned.
 void CloseAndFreeFormImpl(vcl::TForm*& form);
 template <typename T>
 void CloseAndFreeForm(T*& form) {

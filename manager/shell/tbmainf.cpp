@@ -57,11 +57,13 @@ void TfrmMain::LetGoOfTheCards() {
     CallDriverConfig(kSetConfig, block.data(), block.size());
   }
   // Its close closes every window it opened; their destruction closes every
-  // control handle the program holds.
+  // control handle the program holds. A further card's settings dialog may be
+  // modal within it (this query arrived inside that loop): the loop ends and
+  // the launcher goes once it has returned.
   if (TMixControlWnd* launcher = MixControlWnd) {
     launcher->Close();
     MixControlWnd = nullptr;
-    launcher->Free();
+    launcher->FreeOrRelease();
   }
   RequestExit();
 }
@@ -106,9 +108,9 @@ void TfrmMain::WMTrayMenu(TMessage& message) {
         item->OnClick = std::move(onClick);
         trayMenu_->Items()->Add(item);
       };
-      add("Open", [this](TObject*) { OpenMixerWindow(); });
+      add("Öffnen", [this](TObject*) { OpenMixerWindow(); });
       add("-", nullptr);
-      add("Exit", [](TObject*) { RequestExit(); });
+      add("Beenden", [](TObject*) { RequestExit(); });
       POINT pointer{0, 0};
       GetCursorPos(&pointer);
       trayMenu_->Popup(pointer.x, pointer.y, Handle());

@@ -1,6 +1,6 @@
 // TfrmMain, the hidden main window: created but never shown, it exists so
 // that broadcasts (end of session, device changes) reach the program, and it
-// carries the tray menu ("Open", "Exit").
+// carries the tray menu ("Öffnen", "Beenden").
 #pragma once
 
 #include "vcl/form.h"

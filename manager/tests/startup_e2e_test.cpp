@@ -151,19 +151,26 @@ class ManagerProgram : public ::testing::Test {
 
 }  // namespace
 
+// Ended by a signal, it ends as at the end of the session: its windows close
+// (saving their state), the tray icon goes, exit status 0. SIGHUP comes when
+// the terminal that started it closes.
 TEST_F(ManagerProgram, AReadyDriverStaysResidentUntilTheSessionEnds) {
   Tool({"states", "1", "1", "1", "0", "5"});
-  Start();
-  auto lines = UntilResident();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
-  EXPECT_NE(lines.back().find("tip=\"Einstellungen für Zentam\" result=1"), std::string::npos) << lines.back();
-  EXPECT_TRUE(Boxes(lines).empty());
-  kill(pid_, SIGTERM);
-  std::vector<std::string> rest;
-  EXPECT_EQ(WaitForEnd(rest), 0);
-  ASSERT_FALSE(rest.empty());
-  EXPECT_NE(rest.back().find("tray-delete"), std::string::npos) << rest.back();
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    Start();
+    auto lines = UntilResident();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
+    EXPECT_NE(lines.back().find("tip=\"Einstellungen für Zentam\" result=1"), std::string::npos) << lines.back();
+    EXPECT_TRUE(Boxes(lines).empty());
+    kill(pid_, signo);
+    std::vector<std::string> rest;
+    EXPECT_EQ(WaitForEnd(rest), 0);
+    ASSERT_FALSE(rest.empty());
+    EXPECT_NE(rest.front().find("end-of-session signal=" + std::to_string(signo)), std::string::npos) << rest.front();
+    EXPECT_NE(rest.back().find("tray-delete"), std::string::npos) << rest.back();
+  }
 }
 
 TEST_F(ManagerProgram, FailedDriverStatesShowTheirBoxesAndEnd) {

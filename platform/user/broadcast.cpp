@@ -130,8 +130,7 @@ void HandleDatagram(Listener& l) {
   if (d->msg == WM_DEVICECHANGE) {
     detail::PostTask(l.target, [d = std::move(*d)] { DeliverDeviceChange(d.wParam, d.payload); });
   } else {
-    UINT flags = d->wParam;
-    detail::PostTask(l.target, [flags] { detail::RunEndOfSession(detail::EndOfSession{0, flags}); });
+    detail::PostEndOfSession(l.target, detail::EndOfSession{0, static_cast<UINT>(d->wParam)});
   }
 }
 
@@ -139,8 +138,7 @@ void HandleSignals(Listener& l) {
   unsigned char signals[16];
   ssize_t n = read(l.signalRead, signals, sizeof signals);
   for (ssize_t i = 0; i < n; ++i) {
-    int signo = signals[i];
-    detail::PostTask(l.target, [signo] { detail::RunEndOfSession(detail::EndOfSession{signo, 0}); });
+    detail::PostEndOfSession(l.target, detail::EndOfSession{signals[i], 0});
   }
 }
 

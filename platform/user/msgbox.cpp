@@ -16,6 +16,7 @@ namespace nuvrel::user {
 namespace {
 
 std::atomic<MessageBoxPresenter*> boxPresenter{nullptr};
+thread_local std::vector<HWND> shownBoxOwners;
 
 // Where the process stands in the script of NUVREL_MSGBOX; read again when
 // the variable changes (tests set it).
@@ -162,6 +163,10 @@ std::vector<int> ButtonIds(UINT buttons) {
   }
 }
 
+std::vector<HWND> OwnersOfShownBoxes() {
+  return shownBoxOwners;
+}
+
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
   return boxPresenter.exchange(presenter);
 }
@@ -209,9 +214,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   int answer = r.defaultButton;
   std::string note;
   MessageBoxPresenter* presenter = boxPresenter.load();
-  if (SessionEnded()) {
-    // The program is ending with its session: nobody is left to answer.
+  if (EndOfSessionComing()) {
+    // The program is ending with its session: nobody is left to answer, and
+    // what it would have asked still goes where a person can read it later.
     note = " session=ended";
+    PrintBox(r, answer);
   } else if (auto unattended = UnattendedAnswer()) {
     // Answered without asking; the trace line shows what was asked.
     note = unattended->note;
@@ -225,6 +232,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
       }
     }
   } else if (presenter) {
+    struct Shown {
+      explicit Shown(HWND owner) { shownBoxOwners.push_back(owner); }
+      ~Shown() { shownBoxOwners.pop_back(); }
+    } shown(owner);
     try {
       answer = presenter->Present(r);
     } catch (const std::exception& e) {

@@ -20,8 +20,9 @@
 // the box failed). Under a script the line ends in " script=N" (the answer
 // used) or " script=none" (none left: the default), and " unfit=Yes" when the
 // scripted answer was no button of the box; " session=ended" when the box
-// came after the program's session ended (InstallEndOfSession) and took its
-// default unseen. A real dialog also traces "shown caption=..." when it
+// came after the program's session ended, or while its sure end was on the
+// way (EndOfSessionComing), and took its default unseen (such a box is also
+// printed on stderr). A real dialog also traces "shown caption=..." when it
 // appears. MessageBeep is traced on +msgbox as "MessageBeep type=0x1".
 #pragma once
 
@@ -109,6 +110,12 @@ class MessageBoxPresenter {
 
 // Installs the process-wide presenter (null: none); returns the previous one.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
+
+// The owners of the boxes the calling thread shows right now, the innermost
+// last: a presenter runs the thread's messages while its box waits, so code
+// that frees a window can see that a box of that window is still on its way
+// back into it.
+std::vector<HWND> OwnersOfShownBoxes();
 
 namespace testing {
 

@@ -41,6 +41,7 @@ struct Installed {
   AfterEndOfSession after = AfterEndOfSession::endProcess;
   struct sigaction oldTerm {};
   struct sigaction oldInt {};
+  struct sigaction oldHup {};
   // The end of the process after WM_ENDSESSION: armed once, disarmed by
   // UninstallEndOfSession (tests).
   std::condition_variable disarmed;
@@ -53,6 +54,14 @@ Installed& GetInstalled() {
 }
 
 std::atomic<bool> sessionEnded{false};
+// Ends of the session handed to the user-interface thread and not yet run.
+std::atomic<int> endsComing{0};
+
+void OneEndCame() {
+  int n = endsComing.load();
+  while (n > 0 && !endsComing.compare_exchange_weak(n, n - 1)) {
+  }
+}
 
 // As Windows ends a program once WM_ENDSESSION has returned, whatever it is
 // still doing (a box, a removal in progress): the program has this long to
@@ -81,6 +90,10 @@ bool SessionEnded() {
   return sessionEnded.load();
 }
 
+bool EndOfSessionComing() {
+  return endsComing.load() > 0 || sessionEnded.load();
+}
+
 void InstallEndOfSession(AfterEndOfSession after) {
   ListenForSystemBroadcasts();
   Installed& in = GetInstalled();
@@ -95,6 +108,8 @@ void InstallEndOfSession(AfterEndOfSession after) {
   sa.sa_flags = SA_RESTART | SA_RESETHAND;
   sigaction(SIGTERM, &sa, &in.oldTerm);
   sigaction(SIGINT, &sa, &in.oldInt);
+  // The terminal that started the program going away ends its session too.
+  sigaction(SIGHUP, &sa, &in.oldHup);
   in.on = true;
 }
 
@@ -105,16 +120,39 @@ void UninstallEndOfSession() {
     if (in.on) {
       sigaction(SIGTERM, &in.oldTerm, nullptr);
       sigaction(SIGINT, &in.oldInt, nullptr);
+      sigaction(SIGHUP, &in.oldHup, nullptr);
       in.on = false;
     }
     in.armed = false;
     in.disarmed.notify_all();
     sessionEnded.store(false);
+    endsComing.store(0);
   }
   StopListeningForSystemBroadcasts();
 }
 
 namespace detail {
+
+bool PostEndOfSession(DWORD thread, const EndOfSession& cause) {
+  // Only an end that no window can refuse is sure to come, and only a program
+  // that installed the end of the session ends with it.
+  bool sure = cause.signal != 0 || (cause.flags & EWX_FORCE) != 0;
+  if (sure) {
+    Installed& in = GetInstalled();
+    std::lock_guard lock(in.mutex);
+    sure = in.on;
+  }
+  if (!sure) return PostTask(thread, [cause] { RunEndOfSession(cause); });
+  endsComing.fetch_add(1);
+  bool posted = PostTask(thread, [cause] {
+    struct Came {
+      ~Came() { OneEndCame(); }
+    } came;
+    RunEndOfSession(cause);
+  });
+  if (!posted) OneEndCame();
+  return posted;
+}
 
 void RunEndOfSession(const EndOfSession& cause) {
   bool forced = cause.signal != 0 || (cause.flags & EWX_FORCE) != 0;
@@ -135,22 +173,27 @@ void RunEndOfSession(const EndOfSession& cause) {
     }
   }
   WPARAM ends = forced || agreed ? TRUE : FALSE;
-  for (HWND hwnd : TopLevelWindows())
-    if (IsWindow(hwnd)) SendMessageA(hwnd, WM_ENDSESSION, ends, lParam);
-  Trace(std::string("end-of-session ends=") + (ends ? "1" : "0"));
-  if (!ends) return;
-  // The messages may have come inside a modal loop (a message box at start):
-  // it ends now, and no further box is shown.
   bool installed;
   {
     Installed& in = GetInstalled();
     std::lock_guard lock(in.mutex);
     installed = in.on;
   }
-  if (!installed) return;
-  sessionEnded.store(true);
-  PostThreadMessageA(CurrentThreadId(), WM_NULL, 0, 0);
-  ArmEndOfProcess();
+  // The session has ended once WM_ENDSESSION(TRUE) is on its way: what the
+  // windows do with it (saving their state, closing) must not wait for a
+  // person any more, so a box they raise there goes unseen, and the bound of
+  // the process counts from here, so that not even a handler that hangs
+  // outlasts it.
+  if (ends && installed) {
+    sessionEnded.store(true);
+    ArmEndOfProcess();
+  }
+  for (HWND hwnd : TopLevelWindows())
+    if (IsWindow(hwnd)) SendMessageA(hwnd, WM_ENDSESSION, ends, lParam);
+  Trace(std::string("end-of-session ends=") + (ends ? "1" : "0"));
+  // The messages may have come inside a modal loop (a message box at start):
+  // it ends now.
+  if (ends && installed) PostThreadMessageA(CurrentThreadId(), WM_NULL, 0, 0);
 }
 
 }  // namespace detail
@@ -171,7 +214,7 @@ BOOL ExitWindowsEx(UINT flags, DWORD) {
   if (detail::ListenerTargetThread() == 0) {
     DWORD self = CurrentThreadId();
     detail::OwnQueue();
-    ok = detail::PostTask(self, [flags] { detail::RunEndOfSession(detail::EndOfSession{0, flags}); }) || ok;
+    ok = detail::PostEndOfSession(self, detail::EndOfSession{0, flags}) || ok;
   }
   if (nuvrel::trace::On(nuvrel::trace::Channel::session)) {
     char line[64];

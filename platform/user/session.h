@@ -1,7 +1,8 @@
 // The end of the session. On Windows a program learns that the session ends
 // from WM_QUERYENDSESSION followed by WM_ENDSESSION at its top-level windows;
-// here the same two messages arrive when the program gets SIGTERM or SIGINT, or
-// when any program of this system calls ExitWindowsEx.
+// here the same two messages arrive when the program gets SIGTERM, SIGINT or
+// SIGHUP (its terminal closed), or when any program of this system calls
+// ExitWindowsEx.
 //
 // Order at each top-level window of the program, on its user-interface thread:
 // first WM_QUERYENDSESSION to every window, then WM_ENDSESSION to every window,
@@ -41,18 +42,25 @@ enum class AfterEndOfSession {
 };
 constexpr std::chrono::milliseconds kEndOfProcessBound{3000};
 
-// Called by each program's start-up on its user-interface thread: SIGTERM and
-// SIGINT now end the session of this program as described above (a second
-// signal of the same kind ends the process at once, for a program that no
-// longer runs its loop), and the program listens for system broadcasts
+// Called by each program's start-up on its user-interface thread: SIGTERM,
+// SIGINT and SIGHUP now end the session of this program as described above (a
+// second signal of the same kind ends the process at once, for a program that
+// no longer runs its loop), and the program listens for system broadcasts
 // (user/broadcast.h), so ExitWindowsEx of any program reaches it. Throws
 // std::runtime_error when the listener cannot be started.
 //
 // Once the session has ended (WM_ENDSESSION with TRUE, which also arrives
 // inside a modal loop: a message box, a menu, a modal form), SessionEnded()
-// is true: modal loops end as if cancelled, message boxes are answered with
-// their default without being shown, and with `endProcess` the process ends
-// kEndOfProcessBound later unless it has ended by then.
+// is true, already while the windows handle WM_ENDSESSION: modal loops end as
+// if cancelled, message boxes are answered with their default without being
+// shown (and printed on stderr), and with `endProcess` the process ends kEndOfProcessBound after
+// WM_ENDSESSION was sent unless it has ended by then.
+//
+// EndOfSessionComing() is true from the moment a signal or a forced request
+// (EWX_FORCE) to end the session reaches the program until its end of the
+// session has run, and for good once the session has ended: a wait that must
+// not handle messages looks at it to give up in time, and a message box asked
+// for meanwhile is answered as after the end (the end is sure to come).
 void InstallEndOfSession(AfterEndOfSession after = AfterEndOfSession::endProcess);
 // Restores the signals' previous handlers, stops listening and forgets that
 // the session ended (tests).
@@ -60,5 +68,8 @@ void UninstallEndOfSession();
 
 // Whether this program's session has ended (see InstallEndOfSession).
 bool SessionEnded();
+// Whether its end is on its way or has come (see InstallEndOfSession). Safe
+// to call from any thread.
+bool EndOfSessionComing();
 
 }  // namespace nuvrel::user

@@ -21,11 +21,16 @@ DWORD ListenerTargetThread();
 
 // Why the session ends.
 struct EndOfSession {
-  int signal = 0;  // SIGTERM / SIGINT, or 0 for a request
+  int signal = 0;  // SIGTERM / SIGINT / SIGHUP, or 0 for a request
   UINT flags = 0;  // ExitWindowsEx flags of a request
 };
 
 // Runs the end of the session on the calling (user-interface) thread.
 void RunEndOfSession(const EndOfSession& cause);
+
+// Hands the end of the session to `thread`, which runs it when it next looks
+// at its queue; for a signal or a forced request EndOfSessionComing() is true
+// from now on. FALSE when the thread has no queue.
+bool PostEndOfSession(DWORD thread, const EndOfSession& cause);
 
 }  // namespace nuvrel::user::detail

@@ -67,6 +67,7 @@ bool TApplication::ProcessMessage() {
   }
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
+  TForm::FreeReleasedForms();
   return true;
 }
 
@@ -82,6 +83,7 @@ void TApplication::HandleMessage() {
   }
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
+  TForm::FreeReleasedForms();
 }
 
 void TApplication::ProcessMessages() {

@@ -4,6 +4,7 @@
 
 #include "user/menus.h"
 #include "user/messages.h"
+#include "user/msgbox.h"
 #include "user/session.h"
 #include "vcl/application.h"
 #include "vcl/button.h"
@@ -11,6 +12,21 @@
 #include "vcl/formdata.h"
 
 namespace nuvrel::vcl {
+namespace {
+
+// The forms in ShowModal, the outermost first (user-interface thread only).
+std::vector<TForm*>& ModalLoops() {
+  static std::vector<TForm*> loops;
+  return loops;
+}
+
+// Released forms waiting for the modal loops within them to return.
+std::vector<TForm*>& ReleasePending() {
+  static std::vector<TForm*> pending;
+  return pending;
+}
+
+}  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   visible_ = false;
@@ -22,6 +38,12 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TForm::~TForm() {
+  auto& loops = ModalLoops();
+  loops.erase(std::remove(loops.begin(), loops.end(), this), loops.end());
+  if (release_pending_) {
+    auto& pending = ReleasePending();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+  }
   auto& forms = Screen->forms_;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Screen->active_form_ == this) Screen->active_form_ = nullptr;
@@ -537,12 +559,15 @@ int TForm::ShowModal() {
     TForm* self;
     std::vector<TForm*>& forms;
     ~Restore() {
+      auto& loops = ModalLoops();
+      loops.erase(std::remove(loops.begin(), loops.end(), self), loops.end());
       self->modal_ = false;
       for (TForm* f : forms)
         if (std::find(Screen->forms_.begin(), Screen->forms_.end(), f) != Screen->forms_.end()) f->SetEnabled(true);
       if (self->View()) self->View()->FormChanged(self, FormEvent::ModalEnded);
     }
   } restore{this, disabled};
+  ModalLoops().push_back(this);
 
   modal_ = true;
   modal_result_ = mrNone;
@@ -568,6 +593,62 @@ int TForm::ShowModal() {
 
 void TForm::Release() {
   PostMessageA(Handle(), CM_RELEASE, 0, 0);
+}
+
+bool TForm::Holds(const TComponent* component) const {
+  for (; component != nullptr; component = component->Owner())
+    if (component == this) return true;
+  return false;
+}
+
+bool TForm::ModalWithin() const {
+  for (TForm* looping : ModalLoops())
+    if (Holds(looping)) return true;
+  for (HWND owner : user::OwnersOfShownBoxes())
+    if (TWinControl* control = TWinControl::FromHandle(owner); control && Holds(control->ParentForm())) return true;
+  return false;
+}
+
+void TForm::EndModalWithin() {
+  // Loops nest: those that began above the first loop of this form return
+  // into it, so they end too.
+  auto& loops = ModalLoops();
+  auto first = std::find_if(loops.begin(), loops.end(), [this](TForm* looping) { return Holds(looping); });
+  for (auto it = first; it != loops.end(); ++it) (*it)->modal_result_ = mrCancel;
+}
+
+void TForm::FreeOrRelease() {
+  if (!ModalWithin()) {
+    Free();
+    return;
+  }
+  EndModalWithin();
+  Hide();
+  Release();
+}
+
+void TForm::FreeReleasedForms() {
+  auto& pending = ReleasePending();
+  for (std::size_t i = 0; i < pending.size();) {
+    TForm* form = pending[i];
+    if (form->ModalWithin()) {
+      ++i;
+      continue;
+    }
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    form->release_pending_ = false;
+    form->Free();
+    i = 0;  // freeing one may have freed others
+  }
+}
+
+void TForm::ReleaseNow() {
+  if (ModalWithin()) {
+    if (!release_pending_) ReleasePending().push_back(this);
+    release_pending_ = true;
+    return;
+  }
+  Free();
 }
 
 }  // namespace nuvrel::vcl

@@ -98,8 +98,28 @@ class TForm : public TWinControl {
   bool Modal() const { return modal_; }
   TModalResult ModalResult() const { return modal_result_; }
   void SetModalResult(TModalResult value) { modal_result_ = value; }
-  // Frees the form once the messages now queued have been handled.
+  // Frees the form once the messages now queued have been handled, and not
+  // before every modal loop within it has returned (see ModalWithin).
   void Release();
+
+  // Whether a modal loop runs within this form: its own ShowModal, that of a
+  // form it owns (directly or further down), any modal form shown on top of
+  // those, or a message box of one of them. Freeing the form now would free
+  // what those loops return into.
+  bool ModalWithin() const;
+  // Ends the modal loops within the form, innermost first, as if cancelled;
+  // each returns once the message it is handling now has been handled (a
+  // message box goes only with its answer or the end of the session).
+  void EndModalWithin();
+  // Frees the form now, or, while a modal loop runs within it, ends those
+  // loops and frees it once they have returned (Release).
+  void FreeOrRelease();
+  // Frees the released forms whose modal loops have returned; the
+  // application's message loops call it after each message.
+  static void FreeReleasedForms();
+  // The release message arrived: frees the form, or keeps it for
+  // FreeReleasedForms while a modal loop runs within it.
+  void ReleaseNow();
 
   // The window's system menu (user library's GetSystemMenu, built from the
   // border style and icons).
@@ -200,6 +220,8 @@ class TForm : public TWinControl {
   void UpdateWindowStyle();
   void HandleWindowPosChanged(TMessage& message);
   void CloseModal();
+  // Whether the component is this form or owned by it, directly or further down.
+  bool Holds(const TComponent* component) const;
 
   TFormBorderStyle border_style_ = bsSizeable;
   TBorderIcons border_icons_{biSystemMenu, biMinimize, biMaximize};
@@ -212,6 +234,8 @@ class TForm : public TWinControl {
   bool active_ = false;
   bool modal_ = false;
   TModalResult modal_result_ = mrNone;
+  // Release asked for while a modal loop ran within the form.
+  bool release_pending_ = false;
   bool reading_ = false;
   bool created_ = false;
   bool topmost_ = false;

@@ -305,7 +305,10 @@ void TWinControl::DestroyHandle() {
 
 LRESULT TWinControl::MainWndProcFor(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == CM_RELEASE) {
-    Free();
+    if (auto* form = dynamic_cast<TForm*>(this))
+      form->ReleaseNow();
+    else
+      Free();
     return 0;
   }
   LRESULT result = 0;

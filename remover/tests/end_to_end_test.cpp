@@ -2,6 +2,8 @@
 // the remover takes it away, and zentam-setup --check shows what is left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <signal.h>
 
 #include <chrono>
@@ -95,15 +97,21 @@ TEST_F(EndToEndTest, TheSessionEndingAtTheFirstQuestionEndsTheRemoverAndRemovesN
 #endif
   ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
   const std::string before = Machine::RunProgram("zentam-setup --check").out;
-  Machine::Started remover(machine, "Nuvrelui", "+msgbox,+session");
-  ASSERT_TRUE(remover.WaitForTrace("shown caption=\"Warning\"", std::chrono::seconds(30))) << remover.Trace();
-  kill(remover.pid(), SIGTERM);
-  EXPECT_EQ(remover.WaitForExit(user::kEndOfProcessBound + std::chrono::seconds(10)), 0) << remover.Trace();
-  const std::string trace = remover.Trace();
-  EXPECT_NE(trace.find("end-of-session ends=1"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("caption=\"Warning\""), std::string::npos) << trace;
-  EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;
-  EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
+  // SIGHUP: the terminal that started it closed.
+  for (int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    std::filesystem::remove(machine.Root() + "/Nuvrelui.trace");  // each run traces afresh
+    Machine::Started remover(machine, "Nuvrelui", "+msgbox,+session");
+    ASSERT_TRUE(remover.WaitForTrace("shown caption=\"Warning\"", std::chrono::seconds(30))) << remover.Trace();
+    kill(remover.pid(), signo);
+    EXPECT_EQ(remover.WaitForExit(user::kEndOfProcessBound + std::chrono::seconds(10)), 0) << remover.Trace();
+    const std::string trace = remover.Trace();
+    EXPECT_NE(trace.find("end-of-session signal=" + std::to_string(signo)), std::string::npos) << trace;
+    EXPECT_NE(trace.find("end-of-session ends=1"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("caption=\"Warning\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;
+    EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
+  }
 }
 
 }  // namespace

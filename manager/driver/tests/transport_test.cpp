@@ -1,6 +1,9 @@
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "manager/driver/transport.h"
+#include "user/messages.h"
+#include "user/session.h"
 #include "winbase/trace.h"
 #include "wow32/wow32.h"
 
@@ -126,6 +131,27 @@ TEST_F(Transport, AnEntryThatNeverFinishesIsEndedAtTheLimitAndItsBlocksAreFreed)
   EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::timedOut);
   EXPECT_EQ(block, Filled(0x33));
   EXPECT_EQ(wow32::LiveBlockCount(), before);
+}
+
+// The end of the session while the entry hangs: the wait handles no
+// messages, yet gives up at once (long before the limit), ends the task and
+// reports nothing as handled. The signal may come before or during the wait.
+TEST_F(Transport, TheEndOfTheSessionEndsTheWaitForAHungEntry) {
+  Tool({"entry", "--hang"});
+  user::InstallEndOfSession(user::AfterEndOfSession::keepRunning);
+  auto before = wow32::LiveBlockCount();
+  auto block = Filled(0x55);
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_EQ(HandOverDriverConfig(kGetConfig, block.data(), block.size()), ConfigOutcome::sessionEnding);
+  EXPECT_EQ(block, Filled(0x55));
+  EXPECT_EQ(wow32::LiveBlockCount(), before);
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "the entry's task was ended and collected";
+  EXPECT_EQ(errno, ECHILD);
+  // The end of the session itself follows through the queue, as it does in the program.
+  MSG msg;
+  while (!user::SessionEnded() && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  user::UninstallEndOfSession();
 }
 
 TEST_F(Transport, NoSixteenBitMemoryMeansNothingIsStarted) {

@@ -2,6 +2,11 @@
 // wave driver: what the hidden main window answers to the session and device
 // messages, the tray notifications, the mixer control window's start-up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "manager/components/audioctl32.h"
 #include "manager/driver/discovery.h"
@@ -15,8 +20,11 @@
 #include "user/cursor.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
+#include "user/session.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
+#include "winbase/trace.h"
+#include "winbase/windir.h"
 
 using namespace nuvrel;
 using namespace nuvrel::manager;
@@ -95,24 +103,24 @@ TEST_F(ShellWindows, TrayDoubleClickShowsTheMixerWindowAndOtherClicksShowNothing
   EXPECT_FALSE(ExitRequested);
 }
 
-TEST_F(ShellWindows, TrayRightClickOffersOpenAndExit) {
+TEST_F(ShellWindows, TrayRightClickOffersOpenAndExitInGerman) {
   manager::testing::AddCard(0);
   CreateWindows();
   {
-    ChooseByText menus("Open");
+    ChooseByText menus("Öffnen");
     SetCursorPos(1000, 740);  // over the tray
     MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
     ASSERT_EQ(menus.shown.size(), 1u);
     EXPECT_EQ(menus.at[0], std::make_pair(1000, 740)) << "the menu opens at the mouse pointer";
     const auto& entries = menus.shown[0];
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].text, "Open");
+    EXPECT_EQ(entries[0].text, "Öffnen");
     EXPECT_TRUE(entries[1].separator());
-    EXPECT_EQ(entries[2].text, "Exit");
+    EXPECT_EQ(entries[2].text, "Beenden");
     EXPECT_TRUE(MixControlWnd->Visible());
     EXPECT_FALSE(ExitRequested);
   }
-  ChooseByText menus("Exit");
+  ChooseByText menus("Beenden");
   MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
   EXPECT_TRUE(ExitRequested);
   EXPECT_FALSE(MixControlWnd->Visible());
@@ -163,4 +171,56 @@ TEST_F(ShellWindows, TheAboutBoxNamesTheProduct) {
   EXPECT_EQ(AboutBox->ClientHeight(), 296);
   vcl::ui::Later([] { vcl::ui::Click(AboutBox->OKButton); });
   EXPECT_EQ(AboutBox->ShowModal(), vcl::mrOk);
+}
+
+// The session ends while the state file cannot be written: the windows still
+// close and the program still ends, and the error goes to standard error and
+// the trace instead of into a box that would wait for someone who has gone.
+TEST_F(ShellWindows, AStateFileThatCannotBeWrittenAtTheEndOfTheSessionAsksNobody) {
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::string& path);
+  } cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"read-only",
+       [](const std::string& path) {
+         std::ofstream(path) << "[Zentam]\n";
+         chmod(path.c_str(), 0444);
+       }},
+  };
+  manager::testing::AddCard(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "read-only" && geteuid() == 0) continue;  // root writes anyway
+    const std::string path = WindowsDirectory() + "/Nuvrelmix.ini";
+    std::filesystem::remove_all(path);
+    CreateWindows();
+    program.ShowLauncher();
+    ASSERT_TRUE(MixControlWnd->Visible());
+    c.spoil(path);
+    std::vector<std::string> traced;
+    setenv("NUVREL_DEBUG", "+msgbox", 1);
+    trace::Reconfigure();
+    trace::SetSinkForTesting([&](const std::string& line) { traced.push_back(line); });
+    user::InstallEndOfSession(user::AfterEndOfSession::keepRunning);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0));
+    MSG msg;
+    while (!user::SessionEnded() && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    user::UninstallEndOfSession();
+    trace::SetSinkForTesting(nullptr);
+    unsetenv("NUVREL_DEBUG");
+    trace::Reconfigure();
+
+    EXPECT_TRUE(ExitRequested);
+    EXPECT_FALSE(MixControlWnd->Visible());
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no box was put before a person";
+    EXPECT_NE(err.find("Nuvrelmix.ini"), std::string::npos) << err;
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find("Nuvrelmix.ini"), std::string::npos) << traced[0];
+    EXPECT_NE(traced[0].find("session=ended"), std::string::npos) << traced[0];
+    program.Destroy();
+    ExitRequested = false;
+  }
 }

@@ -17,7 +17,7 @@ TEST(SessionTest, TerminationSignalsEndTheSessionOfAProgram) {
   struct Case {
     int signal;
     const char* mode;  // the peer refusing does not keep a signal from ending the session
-  } cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, "refuse"}};
+  } cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGTERM, "refuse"}};
   testing::TemporaryMachine machine;
   for (const auto& c : cases) {
     testing::Peer peer(*c.mode ? std::vector<std::string>{c.mode} : std::vector<std::string>{});

@@ -13,11 +13,13 @@
 #include "user/session.h"
 #include "vcl/application.h"
 #include "vcl/exceptions.h"
+#include "winbase/windir_check.h"
 #ifdef NUVREL_WITH_QT
 #include "qt/session.h"
 #endif
 
 int main(int argc, char** argv) {
+  if (!nuvrel::CheckWindowsDirectory("Nuvrel95")) return 1;
   nuvrel::card::RegisterDriverModule();
   nuvrel::user::InstallEndOfSession();
   // The embedded card's installation and the driver's answer to the state

@@ -7,12 +7,14 @@
 #include "remover/program.h"
 #include "user/session.h"
 #include "vcl/application.h"
+#include "winbase/windir_check.h"
 
 #ifdef NUVREL_REMOVER_QT
 #include "qt/session.h"
 #endif
 
 int main(int argc, char** argv) {
+  if (!nuvrel::CheckWindowsDirectory("Nuvrelui")) return 1;
 #ifdef NUVREL_REMOVER_QT
   std::unique_ptr<nuvrel::qt::Session> presentation;
   try {

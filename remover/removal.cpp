@@ -34,8 +34,16 @@ std::string Join(std::string_view directory, std::string_view name) {
   return path;
 }
 
+// The temporary files that writers of the file left behind when they were
+// killed go with it.
+void RemoveLeftoversOf(const std::string& nativePath) {
+  files::FileLock lock(nativePath, files::FileLock::Mode::exclusive);
+  files::RemoveTemporaryFiles(lock, nativePath);
+}
+
 // Deletes the file when it is there; false only when it was there and stayed.
 bool DeleteIfPresent(const std::string& path) {
+  RemoveLeftoversOf(NativePath(path));
   if (!files::FileExists(path)) return true;
   return DeleteFileA(path.c_str()) != FALSE;
 }
@@ -177,6 +185,8 @@ void Removal::UpdateControlIni() {
 }
 
 void Removal::DeleteCommonDriverFiles() {
+  // The wave driver itself was deleted at the start; what its writers left stays no longer.
+  RemoveLeftoversOf(NativePath(Join(directory_, kWaveDriver)));
   for (std::string_view name : kCommonDriverFiles) DeleteIfPresent(Join(directory_, name));
 }
 
@@ -191,31 +201,45 @@ int Removal::DeletePrivateDriverFiles() {
 
 void Removal::DeleteSetupInformationFiles() {
   directory_ += kInfFolder;
-  DeleteMentioningFiles(kOemInfPattern);
+  bool done = DeleteMentioningFiles(kOemInfPattern);
   directory_ += kOtherInfFolder;
-  DeleteMentioningFiles(kOtherInfPattern);
+  done = DeleteMentioningFiles(kOtherInfPattern) && done;
+  if (!done) throw ERemoveError(kErrorInfFiles);
 }
 
-void Removal::DeleteMentioningFiles(std::string_view pattern) {
+bool Removal::DeleteMentioningFiles(std::string_view pattern) {
   constexpr DWORD kFiles = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL;
   // Every file found is read and deleted by its name in the folder searched,
   // never by a path built from it; a link is refused rather than followed.
   files::Folder folder(directory_);
-  if (folder.error() == ERROR_PATH_NOT_FOUND) return;
-  if (folder.error() != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
+  if (folder.error() == ERROR_PATH_NOT_FOUND) return true;
+  if (folder.error() != ERROR_SUCCESS) return false;
+  bool done = true;
   for (const files::FoundFile& found : folder.Find(pattern, kFiles)) {
     // A name Windows could not have ("..\x.inf" made on Linux) names no
     // setup information file of this machine.
     if (!files::IsPlainFileName(found.name)) continue;
+    // A link is judged by what it leads to; a dangling one, or one to
+    // anything but a readable file, names no driver.
+    const bool link = (found.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     bool mentions = false;
-    DWORD error = folder.ForEachLine(found.name, [&mentions](std::string_view line) {
-      mentions = ContainsNoCase(line, kWaveDriver);
-      return !mentions;
-    });
-    if (error != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
-    if (mentions && folder.Delete(found.name) != ERROR_SUCCESS) throw ERemoveError(kErrorInfFiles);
+    DWORD error = folder.ForEachLine(
+        found.name,
+        [&mentions](std::string_view line) {
+          mentions = ContainsNoCase(line, kWaveDriver);
+          return !mentions;
+        },
+        link ? files::Links::follow : files::Links::refuse);
+    if (error != ERROR_SUCCESS) {
+      if (!link) done = false;
+      continue;
+    }
+    if (!mentions) continue;
+    if (folder.Delete(found.name) != ERROR_SUCCESS) done = false;
+    RemoveLeftoversOf(folder.path() + "/" + found.name);
   }
+  return done;
 }
 
 }  // namespace nuvrel::remover

@@ -59,7 +59,10 @@ class Removal {
   // could not be deleted.
   int DeletePrivateDriverFiles();
   // The setup information files in inf\ and inf\other\ that mention the wave
-  // driver. ERemoveError 5 when one cannot be read or deleted.
+  // driver. A link there is read through, never written through: one that
+  // names the driver is deleted itself, its target stays; one that cannot be
+  // read names nothing. Every entry is tried; ERemoveError 5 afterwards when
+  // a file could not be read or deleted.
   void DeleteSetupInformationFiles();
 
   const std::string& Directory() const { return directory_; }
@@ -70,7 +73,8 @@ class Removal {
   // "there is no such key" but a failure to read it.
   static void RequireReadable(const vcl::TRegistry& registry, const std::string& key);
   static std::vector<std::string> SystemIniSections();
-  void DeleteMentioningFiles(std::string_view pattern);
+  // False when a file could not be read or deleted.
+  bool DeleteMentioningFiles(std::string_view pattern);
 
   std::string directory_;
 };

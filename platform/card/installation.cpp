@@ -1,9 +1,5 @@
 #include "card/installation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +10,7 @@
 #include "winbase/text.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
+#include "winmm/driver.h"
 
 namespace nuvrel::card {
 namespace {
@@ -86,23 +83,26 @@ void WriteProfile(const char* section, const char* key, const std::string& value
 
 // The [drivers] key of system.ini that names the card's driver, or "".
 std::string WaveKeyOfDriver() {
-  for (int n = 0; n < 10; ++n) {
-    std::string key = n == 0 ? "wave" : "wave" + std::to_string(n);
-    if (EqualNoCase(Profile("drivers", key.c_str(), "system.ini"), kDriverModule)) return key;
-  }
+  for (const char* key : winmm::kWaveDriverKeys)
+    if (EqualNoCase(winmm::WaveDriverModule(Profile("drivers", key, "system.ini")), kDriverModule)) return key;
   return "";
 }
 
+// The first wave key of [drivers] that lists no driver, or "" when all do.
+std::string FreeWaveKey() {
+  for (const char* key : winmm::kWaveDriverKeys)
+    if (winmm::WaveDriverModule(Profile("drivers", key, "system.ini")).empty()) return key;
+  return "";
+}
+
+// Under the file's lock, through a temporary file made exclusively under a
+// name no one can predict; what a killed writer left behind goes first.
 void WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (fd >= 0) close(fd);
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    unlink(tmp.c_str());
-    throw InstallError("file " + path + " could not be written (" + std::strerror(err) + ")");
-  }
+  files::FileLock lock(path, files::FileLock::Mode::exclusive);
+  DWORD error = lock.error();
+  if (error == ERROR_SUCCESS) error = files::ReplaceFileContents(lock, path, text);
+  if (error != ERROR_SUCCESS)
+    throw InstallError("file " + path + " could not be written (Windows error " + std::to_string(error) + ")");
 }
 
 std::string InfText() {
@@ -143,6 +143,16 @@ std::string StandInFile(const char* name) {
 }  // namespace
 
 void Install(const InstallOptions& options) {
+  // A system.ini without room for the driver's line stops the installation
+  // before anything is written.
+  std::string waveKey;
+  if (WaveKeyOfDriver().empty()) {
+    waveKey = FreeWaveKey();
+    if (waveKey.empty())
+      throw InstallError(std::string("system.ini [drivers] lists a wave driver under every key (") +
+                         winmm::kWaveDriverKeys.front() + " to " + winmm::kWaveDriverKeys.back() +
+                         ") and none of them is " + kDriverModule + "; remove a driver that is no longer used first");
+  }
   const std::string system = SystemDirectory();
   const std::string softwareKey = kDriverSoftwareKey;
 
@@ -170,11 +180,7 @@ void Install(const InstallOptions& options) {
     SetString(HKEY_LOCAL_MACHINE, kRunKey, value, WindowsPathInSystem("Nuvrel95.exe"));
 
   // system.ini: the wave driver under the first free wave key, and the driver's sections.
-  if (WaveKeyOfDriver().empty()) {
-    std::string key = "wave";
-    for (int n = 1; !Profile("drivers", key.c_str(), "system.ini").empty(); ++n) key = "wave" + std::to_string(n);
-    WriteProfile("drivers", key.c_str(), kDriverModule, "system.ini");
-  }
+  if (!waveKey.empty()) WriteProfile("drivers", waveKey.c_str(), kDriverModule, "system.ini");
   WriteProfile("Nuvrel", "Driver", kDriverModule, "system.ini");
   WriteProfile("Nuvrel", "Cards", std::to_string(options.hardware.cards.size()), "system.ini");
   for (std::size_t c = 1; c < options.hardware.cards.size(); ++c)

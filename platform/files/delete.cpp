@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/errors.h"
+#include "files/inuse.h"
 #include "winbase/text.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
@@ -48,6 +49,27 @@ int LockForDeletion(int folder, const char* name, int extraFlags, DWORD& error) 
   return fd;
 }
 
+// The exclusive lock of the in-use mark of the module that `name` resolves
+// to, without waiting: a process that loaded the module under this name
+// holds it, whatever file has been put there since. -1 with `error` set when
+// it is held; -1 with ERROR_SUCCESS when the module was never marked.
+int LockMarkForDeletion(int folder, const std::string& name, DWORD& error) {
+  error = ERROR_SUCCESS;
+  std::string path = name;
+  if (folder != AT_FDCWD && (name.empty() || name.front() != '/'))
+    path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+  std::string canonical = CanonicalFile(path);
+  if (canonical.empty()) return -1;
+  int fd = OpenInUseMark(canonical, false);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? static_cast<DWORD>(ERROR_SHARING_VIOLATION) : ErrorFromErrno(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 DWORD DeleteAt(int folder, const std::string& name) {
@@ -62,7 +84,16 @@ DWORD DeleteAt(int folder, const std::string& name) {
   DWORD error;
   int fd = LockForDeletion(folder, name.c_str(), S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW, error);
   if (error != ERROR_SUCCESS) return error;
+  int mark = -1;
+  if (fd >= 0) {
+    mark = LockMarkForDeletion(folder, name, error);
+    if (error != ERROR_SUCCESS) {
+      close(fd);
+      return error;
+    }
+  }
   error = unlinkat(folder, name.c_str(), 0) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno);
+  if (mark >= 0) close(mark);
   if (fd >= 0) close(fd);
   return error;
 }

@@ -34,10 +34,11 @@ std::vector<FoundFile> Folder::Find(std::string_view pattern, DWORD attributes) 
   return FindFilesAt(fd_, pattern, attributes);
 }
 
-DWORD Folder::ForEachLine(std::string_view name, const std::function<bool(std::string_view line)>& onLine) const {
+DWORD Folder::ForEachLine(std::string_view name, const std::function<bool(std::string_view line)>& onLine,
+                          Links links) const {
   if (fd_ < 0) return error_;
   if (!IsPlainFileName(name)) return ERROR_INVALID_NAME;
-  return ForEachLineAt(fd_, std::string(name), onLine, Links::refuse);
+  return ForEachLineAt(fd_, std::string(name), onLine, links);
 }
 
 DWORD Folder::Delete(std::string_view name) const {

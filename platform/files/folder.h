@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/find.h"
+#include "files/lines.h"
 #include "winbase/wintypes.h"
 
 namespace nuvrel::files {
@@ -33,9 +34,11 @@ class Folder {
 
   // FindFiles on this folder; `pattern` holds no path.
   std::vector<FoundFile> Find(std::string_view pattern, DWORD attributes) const;
-  // ForEachLine on the entry `name`, refusing links (ERROR_ACCESS_DENIED).
+  // ForEachLine on the entry `name`, by default refusing links
+  // (ERROR_ACCESS_DENIED); Links::follow reads the file a link leads to.
   // ERROR_INVALID_NAME for a name that is not a plain file name.
-  DWORD ForEachLine(std::string_view name, const std::function<bool(std::string_view line)>& onLine) const;
+  DWORD ForEachLine(std::string_view name, const std::function<bool(std::string_view line)>& onLine,
+                    Links links = Links::refuse) const;
   // DeleteFileA on the entry `name`, traced as DeleteFileA traces.
   // ERROR_INVALID_NAME for a name that is not a plain file name.
   DWORD Delete(std::string_view name) const;

@@ -32,12 +32,14 @@ DWORD ForEachLineAt(int folder, const std::string& name, const std::function<boo
                     Links links) {
   // Non-blocking, so that opening a pipe never waits for a writer.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
+  struct stat st;
+  if (fstatat(folder, name.c_str(), &st, links == Links::refuse ? AT_SYMLINK_NOFOLLOW : 0) == 0 && !S_ISREG(st.st_mode))
+    return ERROR_ACCESS_DENIED;
   Fd fd(openat(folder, name.c_str(), flags));
   if (fd.get() < 0) {
     if (errno == ELOOP && links == Links::refuse) return ERROR_ACCESS_DENIED;
     return ErrorFromErrno(errno);
   }
-  struct stat st;
   if (fstat(fd.get(), &st) != 0) return ErrorFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
 

@@ -20,7 +20,8 @@ enum class Links {
 
 // Calls `onLine` for each line until it returns false. ERROR_SUCCESS, or why
 // the file could not be opened or read (a folder or other non-file entry:
-// ERROR_ACCESS_DENIED).
+// ERROR_ACCESS_DENIED; such an entry is not even opened, so that a link to
+// a device or a pipe does nothing).
 DWORD ForEachLine(std::string_view windowsPath, const std::function<bool(std::string_view line)>& onLine,
                   Links links = Links::follow);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/errors.h"
+#include "files/inuse.h"
 #include "winbase/waits.h"
 #include "winbase/windir.h"
 
@@ -33,13 +34,24 @@ LoadedModule::LoadedModule(std::string_view windowsPath) : path_(NativePath(wind
     close(fd);
     return;
   }
+  // The mark follows the module's name, whatever file is put there later.
+  int mark = OpenInUseMark(CanonicalFile(path_), true);
+  int result = mark < 0 ? errno : FlockWithin(mark, LOCK_SH, FileLockWaitBound());
+  if (result != 0) {
+    error_ = result == ETIMEDOUT ? static_cast<DWORD>(ERROR_SHARING_VIOLATION) : ErrorFromErrno(result);
+    if (mark >= 0) close(mark);
+    close(fd);
+    return;
+  }
   // Deleted while we waited: the file is gone, as if we had come later.
-  if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
+  if (stat(path_.c_str(), &st) != 0) {
     error_ = ERROR_FILE_NOT_FOUND;
+    close(mark);
     close(fd);
     return;
   }
   fd_ = fd;
+  markFd_ = mark;
 }
 
 LoadedModule::~LoadedModule() {
@@ -47,12 +59,16 @@ LoadedModule::~LoadedModule() {
 }
 
 LoadedModule::LoadedModule(LoadedModule&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      markFd_(std::exchange(other.markFd_, -1)),
+      error_(other.error_),
+      path_(std::move(other.path_)) {}
 
 LoadedModule& LoadedModule::operator=(LoadedModule&& other) noexcept {
   if (this != &other) {
     Unload();
     fd_ = std::exchange(other.fd_, -1);
+    markFd_ = std::exchange(other.markFd_, -1);
     error_ = other.error_;
     path_ = std::move(other.path_);
   }
@@ -61,7 +77,8 @@ LoadedModule& LoadedModule::operator=(LoadedModule&& other) noexcept {
 
 void LoadedModule::Unload() {
   if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  if (markFd_ >= 0) close(markFd_);
+  fd_ = markFd_ = -1;
 }
 
 }  // namespace nuvrel::files

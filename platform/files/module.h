@@ -1,8 +1,9 @@
 // A module file held by a running process. Loading opens the file and takes a
-// shared flock on it for the life of the object, so that DeleteFileA, which
-// asks for an exclusive lock on its own descriptor, fails with
-// ERROR_SHARING_VIOLATION while any process, this one included, holds it. The
-// lock ends with the object or with the process.
+// shared flock on it and on its in-use mark (files/inuse.h) for the life of
+// the object, so that DeleteFileA, which asks for exclusive locks on both,
+// fails with ERROR_SHARING_VIOLATION while any process, this one included,
+// holds it, even after the file was rewritten by rename. The locks end with
+// the object or with the process.
 #pragma once
 
 #include <string>
@@ -33,6 +34,7 @@ class LoadedModule {
 
  private:
   int fd_ = -1;
+  int markFd_ = -1;
   DWORD error_ = ERROR_SUCCESS;
   std::string path_;
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "files/delete.h"
 #include "files/errors.h"
 #include "winbase/waits.h"
 #include "winbase/windir.h"
@@ -54,15 +56,36 @@ std::string TemporaryPrefix(const std::string& path) {
   return "." + NameOf(path) + ".~";
 }
 
-void RemoveLeftovers(const std::string& path) {
+// "<name>.tmp<pid>", as writers before ReplaceFileContents named their
+// temporary files; left behind when that process is gone.
+bool IsEarlierLeftover(const std::string& path, std::string_view entry) {
+  std::string prefix = NameOf(path) + ".tmp";
+  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + 10 || entry.substr(0, prefix.size()) != prefix)
+    return false;
+  long long pid = 0;
+  for (char c : entry.substr(prefix.size())) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid > 0 && pid <= INT_MAX && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveLeftovers(const std::string& path) {
   std::string prefix = TemporaryPrefix(path);
   DIR* dir = opendir(FolderOf(path).c_str());
-  if (dir == nullptr) return;
+  if (dir == nullptr) return 0;
+  int removed = 0;
   while (dirent* e = readdir(dir)) {
     std::string_view name = e->d_name;
-    if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix) unlinkat(dirfd(dir), e->d_name, 0);
+    if ((name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix) ||
+        IsEarlierLeftover(path, name)) {
+      DWORD error = unlinkat(dirfd(dir), e->d_name, 0) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno);
+      TraceDeletion(FolderOf(path) + "/" + e->d_name, error);
+      if (error == ERROR_SUCCESS) ++removed;
+    }
   }
   closedir(dir);
+  return removed;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -164,6 +187,11 @@ DWORD ReplaceFileContents(const FileLock& lock, const std::string& nativePath, s
   if (error == ERROR_SUCCESS && rename(name.data(), nativePath.c_str()) != 0) error = ErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) unlink(name.data());
   return error;
+}
+
+int RemoveTemporaryFiles(const FileLock& lock, const std::string& nativePath) {
+  if (!lock.HeldExclusively()) return 0;
+  return RemoveLeftovers(nativePath);
 }
 
 }  // namespace nuvrel::files

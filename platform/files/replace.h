@@ -53,4 +53,11 @@ DWORD CheckReplaceable(const std::string& nativePath);
 // a killed writer left behind, and are removed.
 DWORD ReplaceFileContents(const FileLock& lock, const std::string& nativePath, std::string_view contents);
 
+// Removes what writers of the file left behind when they were killed: the
+// temporary files of ReplaceFileContents, and the "<name>.tmp<pid>" of earlier
+// writers whose process has ended. An entry is removed itself (a link there
+// is never followed). Only with the file's exclusive lock held; returns how
+// many were removed, each traced as a deletion.
+int RemoveTemporaryFiles(const FileLock& lock, const std::string& nativePath);
+
 }  // namespace nuvrel::files

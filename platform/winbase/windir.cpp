@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "winbase/text.h"
+#include "winbase/windir_check.h"
 
 namespace nuvrel {
 namespace {
@@ -61,6 +62,31 @@ UINT CopyOut(const std::string& value, LPSTR buffer, UINT size) {
   return len;
 }
 
+// A path as one line of a message: control characters show as '?'.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return s;
+}
+
+// A Windows path reads a backslash as a separator: a folder holding one in its
+// name would be reached as another folder ("p\\q" as "p/q", "p\\..\\x" as "x").
+void RefuseBackslash(const std::string& given, const std::string& native) {
+  if (native.find('\\') == std::string::npos) return;
+  throw WindowsDirectoryError(
+      "WINDIR " + OneLine(given) + " cannot be used: " +
+      (native == given ? std::string("its path") : "the folder it leads to, " + OneLine(native) + ",") +
+      " holds a backslash, which Windows paths read as a separator (name a folder without one)");
+}
+
+std::string Resolved(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
 }  // namespace
 
 bool MakeDirectories(const std::string& path, unsigned mode) {
@@ -84,8 +110,37 @@ std::string WindowsDirectory() {
     dir = HomeDataDir() + "/nuvrel/windows";
   }
   dir = StripTrailingSlashes(dir);
+  // Resolved once per spelling; asking again is one look that the folder is still there.
+  static std::mutex mutex;
+  static std::string lastGiven, lastCanonical;
+  {
+    std::lock_guard lock(mutex);
+    if (dir == lastGiven && IsDir(lastCanonical)) return lastCanonical;
+  }
+  // Judged before anything is made: the path as given, and where the part of
+  // it that exists already leads.
+  RefuseBackslash(dir, dir);
+  std::string existing = dir;
+  while (!Exists(existing) && existing.rfind('/') != std::string::npos && existing.rfind('/') > 0)
+    existing.erase(existing.rfind('/'));
+  RefuseBackslash(dir, Resolved(existing));
   MakeDirectories(dir);
-  return dir;
+  std::string canonical = Resolved(dir);
+  RefuseBackslash(dir, canonical);
+  std::lock_guard lock(mutex);
+  lastGiven = dir;
+  lastCanonical = canonical;
+  return canonical;
+}
+
+bool CheckWindowsDirectory(std::string_view program) {
+  try {
+    WindowsDirectory();
+    return true;
+  } catch (const WindowsDirectoryError& error) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.what());
+    return false;
+  }
 }
 
 std::string SystemDirectory() {

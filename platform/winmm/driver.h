@@ -1,7 +1,7 @@
 // The interface between winmm and an installable wave driver module.
 //
 // A wave driver is a module file in the system directory that system.ini lists
-// in [drivers] as wave=NAME (wave1=, wave2=, ... for more). The project
+// in [drivers] as wave=NAME (wave1= to wave9= for more). The project
 // provides the implementations of the modules it knows and registers them here
 // by file name; winmm loads a listed module when its file exists and an
 // implementation of that name is registered. A loaded module keeps its file
@@ -11,9 +11,11 @@
 // each driver the index of the device within that driver.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "winbase/wintypes.h"
 
@@ -49,6 +51,14 @@ struct WaveOpenDesc {
 };
 
 namespace nuvrel::winmm {
+
+// The [drivers] keys of system.ini that list wave drivers, in load order; no
+// other key is read, so an installation writes no other.
+inline constexpr std::array<const char*, 10> kWaveDriverKeys = {"wave",  "wave1", "wave2", "wave3", "wave4",
+                                                                "wave5", "wave6", "wave7", "wave8", "wave9"};
+// The module file a [drivers] value names: its last path component, without
+// the blanks around the value ("" for a free key).
+std::string WaveDriverModule(std::string_view value);
 
 class WaveDriver {
  public:

@@ -54,22 +54,16 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string BaseName(const std::string& path) {
-  auto slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Reads [drivers] wave, wave1 ... wave9 of system.ini and loads every listed
-// module whose file exists and whose implementation is registered.
+// Reads the wave driver keys of system.ini and loads every listed module
+// whose file exists and whose implementation is registered.
 void LoadLocked(Drivers& d) {
   d.loaded = true;
-  for (int n = 0; n <= 9; ++n) {
-    std::string key = n == 0 ? "wave" : "wave" + std::to_string(n);
+  for (const std::string key : kWaveDriverKeys) {
     char value[MAX_PATH] = "";
     GetPrivateProfileStringA("drivers", key.c_str(), "", value, sizeof value, "system.ini");
     std::string entry(TrimBlanks(value));
     if (entry.empty()) continue;
-    std::string name = BaseName(entry);
+    std::string name = WaveDriverModule(entry);
     std::string path = entry.find_first_of("\\/:") == std::string::npos ? NativePath(SystemDirectory() + "/" + entry)
                                                                         : NativePath(entry);
     auto factory = d.factories.find(AsciiUpper(name));
@@ -112,6 +106,12 @@ UINT CountOf(WaveDriver& driver, Direction direction) {
 }
 
 }  // namespace
+
+std::string WaveDriverModule(std::string_view value) {
+  std::string_view entry = TrimBlanks(value);
+  auto slash = entry.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? entry : entry.substr(slash + 1));
+}
 
 void RegisterWaveDriver(const std::string& moduleName, WaveDriverFactory factory) {
   Drivers& d = State();

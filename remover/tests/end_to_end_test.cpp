@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -112,6 +113,68 @@ TEST_F(EndToEndTest, TheSessionEndingAtTheFirstQuestionEndsTheRemoverAndRemovesN
     EXPECT_NE(trace.find("answer=7"), std::string::npos) << trace;
     EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
   }
+}
+
+}  // namespace
+}  // namespace nuvrel::remover
+
+namespace nuvrel::remover {
+namespace {
+
+// The manager holds the driver while it runs. Rewriting the driver's file
+// (zentam-card, zentam-setup: a new file renamed over the old one) does not
+// end that: the remover still finds the driver in use and removes nothing
+// until the manager has ended.
+TEST_F(EndToEndTest, TheDriverStaysInUseWhileTheManagerRunsHoweverItsFileIsRewritten) {
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
+  Machine::Started manager(machine, "Nuvrel95", "+wavemsg");
+  ASSERT_TRUE(manager.WaitForTrace("driver-load key=wave module=\"Nuvrel.DRV\" result=1", std::chrono::seconds(30)))
+      << manager.Trace();
+  struct stat first;
+  ASSERT_EQ(stat(machine.InSystem("Nuvrel.DRV").c_str(), &first), 0);
+  Machine::Program devnode = Machine::RunProgram("zentam-card devnode 1 0x1234");
+  ASSERT_EQ(devnode.status, 0) << devnode.out;
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
+  struct stat rewritten;
+  ASSERT_EQ(stat(machine.InSystem("Nuvrel.DRV").c_str(), &rewritten), 0);
+  ASSERT_NE(rewritten.st_ino, first.st_ino) << "the file was replaced";
+  const std::string before = Machine::RunProgram("zentam-setup --check").out;
+
+  const std::string traceFile = machine.Root() + "/remover.trace";
+  const std::string environment = "QT_QPA_PLATFORM=offscreen NUVREL_DEBUG=+msgbox NUVREL_DEBUG_FILE=" + traceFile;
+  Machine::Program remover = Machine::RunProgram("Nuvrelui", "NUVREL_MSGBOX=yes " + environment);
+  EXPECT_EQ(remover.status, 1) << remover.out;
+  const std::string trace = Machine::Read(traceFile);
+  EXPECT_NE(trace.find("Zentam Drivers are still in use."), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("successfully removed"), std::string::npos) << trace;
+  EXPECT_EQ(Machine::RunProgram("zentam-setup --check").out, before);
+
+  // With the manager gone, the driver is free again.
+  kill(manager.pid(), SIGKILL);
+  manager.WaitForExit(std::chrono::seconds(10));
+  EXPECT_EQ(Machine::RunProgram("Nuvrelui", "NUVREL_MSGBOX=yes,no " + environment).status, 0);
+  EXPECT_FALSE(Machine::Exists(machine.InSystem("Nuvrel.DRV")));
+}
+
+// Links in the information folders: the one that leads to a file naming the
+// driver goes (its target stays), the others stay, and the removal runs to
+// its end.
+TEST_F(EndToEndTest, LinksInTheInformationFoldersDoNotStopTheRemoval) {
+  ASSERT_EQ(Machine::RunProgram("zentam-setup").status, 0);
+  const std::string target = machine.Root() + "/outside/driver.inf";
+  Machine::Write(target, "[Files]\r\nNuvrel.DRV\r\n");
+  Machine::Link(target, machine.InWindows("INF/oem40.inf"));
+  Machine::Link("/dev/null", machine.InWindows("INF/oem41.inf"));
+  Machine::Link(machine.Root() + "/nowhere", machine.InWindows("INF/OTHER/gone.inf"));
+
+  Machine::Program remover = Machine::RunProgram("Nuvrelui", "NUVREL_MSGBOX=yes,no QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(remover.status, 0) << remover.out;
+  EXPECT_FALSE(Machine::Exists(machine.InWindows("INF/oem40.inf")));
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("INF/oem41.inf")));
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("INF/OTHER/gone.inf")));
+  EXPECT_EQ(Machine::Read(target), "[Files]\r\nNuvrel.DRV\r\n");
+  Machine::Program left = Machine::RunProgram("zentam-setup --check");
+  EXPECT_EQ(Present(left.out), std::vector<std::string>{"system.ini [drivers] wave line"}) << left.out;
 }
 
 }  // namespace

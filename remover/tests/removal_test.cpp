@@ -2,6 +2,9 @@
 #include "remover/removal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -270,6 +273,45 @@ TEST_F(RemovalTest, ADriverFileThatIsALinkIsDeletedAsTheLinkOnly) {
   EXPECT_EQ(Machine::Read(outside), "not ours");
 }
 
+// A process of the machine's programs killed while writing a file leaves its
+// temporary file behind; the files the removal takes away take theirs along.
+// Those of a writer still running, and of other files, stay.
+TEST_F(RemovalTest, TemporaryFilesLeftBehindByKilledWritersGoWithTheirFiles) {
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+  machine.LayDownInstallation();
+  const std::vector<std::string> gone = {
+      machine.InSystem(".Nuvrel.VXD.~a1B2c3"),     machine.InSystem("Nuvrel.VXD.tmp" + dead),
+      machine.InSystem(".Nuvrel.DRV.~zzzzzz"),     machine.InSystem("nuvreld.rbt.tmp" + dead),
+      machine.InWindows(".Nuvrelmix.ini.~q1w2e3"), machine.InWindows("inf/other/.ZENTAM.INF.~abcdef"),
+  };
+  const std::vector<std::string> stay = {
+      machine.InSystem("Nuvrel.VXD.tmp" + alive),
+      machine.InSystem(".mmsystem.dll.~abcdef"),
+      machine.InSystem("Nuvrel.VXD.tmpx" + dead),
+      machine.InSystem(".Nuvrel.VXD.~toolong1"),
+  };
+  const std::string outside = machine.Root() + "/outside";
+  Machine::Write(outside, "not ours");
+  for (const std::string& path : stay) Machine::Write(path, "x");
+  for (const std::string& path : gone) Machine::Write(path, "x");
+  std::filesystem::remove(gone.front());
+  Machine::Link(outside, gone.front());  // a link there goes itself
+  Machine::Write(machine.InWindows("inf/other/ZENTAM.INF"), "Nuvrel.DRV");
+  Machine::Write(machine.InWindows("Nuvrelmix.ini"), "[x]");
+
+  Removal removal(ReadSystemDirectory());
+  removal.DeleteCommonDriverFiles();
+  EXPECT_EQ(removal.DeletePrivateDriverFiles(), 0);
+  EXPECT_NO_THROW(removal.DeleteSetupInformationFiles());
+  for (const std::string& path : gone) EXPECT_FALSE(Machine::Exists(path)) << path;
+  for (const std::string& path : stay) EXPECT_TRUE(Machine::Exists(path)) << path;
+  EXPECT_EQ(Machine::Read(outside), "not ours");
+}
+
 TEST_F(RemovalTest, PrivateDriverFilesThatStayAreCountedOneEach) {
   const struct {
     std::set<std::string> present;
@@ -341,10 +383,39 @@ TEST_F(RemovalTest, MissingSetupInformationFoldersAreNoError) {
   EXPECT_NO_THROW(Removal(ReadWindowsDirectory()).DeleteSetupInformationFiles());
 }
 
-// A setup information file that cannot be read or deleted stops the step at
-// that file with error 5; a link is never followed to what it points to.
-TEST_F(RemovalTest, ASetupInformationFileThatCannotBeReadOrDeletedStopsWithError5) {
-  const std::string outside = machine.Root() + "/outside/oem9.inf";
+// A link in an information folder is an entry like any other: read through
+// (never written through) to see whether it names the driver. One that does
+// goes itself and its target stays; one that does not, or leads to nothing
+// readable, stays. No entry keeps the others from going.
+TEST_F(RemovalTest, LinksInTheInformationFoldersAreJudgedByWhatTheyLeadToAndOnlyTheLinkGoes) {
+  const std::string naming = machine.Root() + "/outside/naming.inf";
+  const std::string other = machine.Root() + "/outside/other.inf";
+  Machine::Write(naming, "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
+  Machine::Write(other, "another device");
+  std::filesystem::create_directories(machine.Root() + "/outside/folder.inf");
+  ASSERT_EQ(mkfifo((machine.Root() + "/outside/pipe.inf").c_str(), 0644), 0);
+  Machine::Link(naming, machine.InWindows("inf/oem1.inf"));
+  Machine::Link(other, machine.InWindows("inf/oem2.inf"));
+  Machine::Link(machine.Root() + "/nowhere.inf", machine.InWindows("inf/oem3.inf"));
+  Machine::Link(machine.Root() + "/outside/folder.inf", machine.InWindows("inf/oem4.inf"));
+  Machine::Link(machine.Root() + "/outside/pipe.inf", machine.InWindows("inf/oem5.inf"));
+  Machine::Link("/dev/zero", machine.InWindows("inf/oem6.inf"));
+  Machine::Write(machine.InWindows("inf/oem7.inf"), "Nuvrel.DRV");
+  Machine::Link(naming, machine.InWindows("inf/other/linked.inf"));
+  Machine::Write(machine.InWindows("inf/other/Zentam.inf"), "Nuvrel.DRV");
+
+  EXPECT_NO_THROW(Removal(ReadWindowsDirectory()).DeleteSetupInformationFiles());
+  for (const char* gone : {"inf/oem1.inf", "inf/oem7.inf", "inf/other/linked.inf", "inf/other/Zentam.inf"})
+    EXPECT_FALSE(Machine::Exists(machine.InWindows(gone))) << gone;
+  for (const char* stays : {"inf/oem2.inf", "inf/oem3.inf", "inf/oem4.inf", "inf/oem5.inf", "inf/oem6.inf"})
+    EXPECT_TRUE(Machine::Exists(machine.InWindows(stays))) << stays;
+  EXPECT_EQ(Machine::Read(naming), "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
+  EXPECT_EQ(Machine::Read(other), "another device");
+}
+
+// A file that cannot be read or deleted is reported with error 5, after every
+// other entry of both folders has been handled.
+TEST_F(RemovalTest, ASetupInformationFileThatCannotBeReadOrDeletedIsError5AfterTheOthersWent) {
   const struct {
     const char* name;
     std::function<void(const std::string&)> make;
@@ -354,12 +425,11 @@ TEST_F(RemovalTest, ASetupInformationFileThatCannotBeReadOrDeletedStopsWithError
          Machine::Write(p, "Nuvrel.DRV");
          Machine::MakeReadOnly(p);
        }},
-      {"link to a file naming the driver", [&](const std::string& p) { Machine::Link(outside, p); }},
-      {"link to nowhere", [&](const std::string& p) { Machine::Link(machine.Root() + "/nowhere.inf", p); }},
+      {"pipe, which is no file to read", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Machine::Write(outside, "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
+    Machine::Write(machine.InWindows("inf/oem1.inf"), "Nuvrel.DRV");
     Machine::Write(machine.InWindows("inf/other/Zentam.inf"), "Nuvrel.DRV");
     const std::string file = machine.InWindows("inf/oem9.inf");
     c.make(file);
@@ -371,8 +441,8 @@ TEST_F(RemovalTest, ASetupInformationFileThatCannotBeReadOrDeletedStopsWithError
       EXPECT_EQ(error.Message(), "Error while removing Zentam components.\r\nCould not delete .inf file(s).");
     }
     EXPECT_TRUE(Machine::Exists(file));
-    EXPECT_EQ(Machine::Read(outside), "[Driver]\r\nDriverFile=Nuvrel.DRV\r\n");
-    EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/other/Zentam.inf")));
+    EXPECT_FALSE(Machine::Exists(machine.InWindows("inf/oem1.inf")));
+    EXPECT_FALSE(Machine::Exists(machine.InWindows("inf/other/Zentam.inf")));
     std::filesystem::remove(file);
   }
 }

@@ -181,9 +181,11 @@ TEST_F(RemoverWindowTest, ASetupInformationFileThatStaysStopsTheRemovalWithError
   EXPECT_EQ(boxes.seen[0].progress, 80);
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->Completed());
-  // Steps already done stay done.
+  // Steps already done stay done, and the file that stays keeps no other
+  // setup information file from going.
   EXPECT_FALSE(Machine::Exists(machine.InSystem("Nuvrel.VXD")));
-  EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/other/Zentam.inf")));
+  EXPECT_TRUE(Machine::Exists(machine.InWindows("inf/oem3.inf")));
+  EXPECT_FALSE(Machine::Exists(machine.InWindows("inf/other/Zentam.inf")));
 }
 
 TEST_F(RemoverWindowTest, ASystemIniThatCannotBeWrittenGoesToTheGeneralErrorDisplayAndClosesTheWindow) {

@@ -4,11 +4,13 @@
 
 #include "rundll/command.h"
 #include "rundll/probe.h"
+#include "winbase/windir_check.h"
 #ifdef NUVREL_HAVE_CARD
 #include "card/module.h"
 #endif
 
 int main(int argc, char** argv) {
+  if (!nuvrel::CheckWindowsDirectory("rundll")) return 1;
   nuvrel::rundll::RegisterProbeModule();
 #ifdef NUVREL_HAVE_CARD
   nuvrel::card::RegisterConfigEntry();

@@ -6,8 +6,10 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
+#include "winbase/windir_check.h"
 
 int main(int argc, char** argv) {
+  if (!nuvrel::CheckWindowsDirectory("zentam-card")) return 1;
   nuvrel::card::RegisterDriverModule();
   // The tool plays the card, so it needs the driver: a brand-new machine gets
   // the default installation; one whose driver was removed keeps it removed.

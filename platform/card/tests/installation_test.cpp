@@ -1,6 +1,9 @@
 #include "card/installation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -120,4 +123,82 @@ TEST(Installation, ARemovedDriverIsNotLaidDownAgain) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), registry) << "the registry is not touched";
   EXPECT_EQ(NotInstalledText(), "the Zentam driver is not installed in " + machine.Root() +
                                     "/WINDOWS; install it with zentam-setup");
+}
+
+// The wave driver keys that are read (wave, wave1 to wave9) are the only ones
+// written: a driver under any of them, written by hand with a path, counts;
+// with every key taken by other drivers the installation is refused before
+// anything is written.
+TEST(Installation, TheDriverLineGoesUnderAKeyThatIsReadOrTheInstallationIsRefused) {
+  cardtest::TempMachine machine;
+  const std::string systemIni = machine.Root() + "/WINDOWS/system.ini";
+  auto takeKeys = [](int count) {
+    for (int n = 0; n < count; ++n)
+      WritePrivateProfileStringA("drivers", n == 0 ? "wave" : ("wave" + std::to_string(n)).c_str(),
+                                 ("other" + std::to_string(n) + ".drv").c_str(), "system.ini");
+  };
+  takeKeys(9);
+  Install();
+  EXPECT_EQ(Ini("drivers", "wave9", "system.ini"), "Nuvrel.DRV");
+  EXPECT_TRUE(DriverInstalled());
+
+  // Written by hand as a path under a key in the middle: no second line.
+  WritePrivateProfileStringA("drivers", "wave9", "other9.drv", "system.ini");
+  WritePrivateProfileStringA("drivers", "wave4", " C:\\WINDOWS\\SYSTEM\\NUVREL.DRV ", "system.ini");
+  Install();
+  EXPECT_TRUE(DriverInstalled());
+  EXPECT_EQ(Ini("drivers", "wave9", "system.ini"), "other9.drv");
+  EXPECT_EQ(Ini("drivers", "wave10", "system.ini"), "");
+
+  // Every key names another driver: refused, nothing of the machine changes.
+  cardtest::TempMachine full;
+  takeKeys(10);
+  std::ifstream in(full.Root() + "/WINDOWS/system.ini", std::ios::binary);
+  const std::string before(std::istreambuf_iterator<char>(in), {});
+  try {
+    Install();
+    ADD_FAILURE() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(std::string(e.what()).find("system.ini [drivers]"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("wave to wave9"), std::string::npos) << e.what();
+  }
+  std::ifstream after(full.Root() + "/WINDOWS/system.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+  EXPECT_EQ(Ini("drivers", "wave10", "system.ini"), "");
+  struct stat st;
+  for (const char* untouched : {"/WINDOWS/SYSTEM.REG", "/WINDOWS/USER.REG", "/WINDOWS/control.ini", "/WINDOWS/system"})
+    EXPECT_NE(lstat((full.Root() + untouched).c_str(), &st), 0) << untouched;
+  EXPECT_FALSE(DriverInstalled());
+}
+
+// The installation's own files are written through temporary files made
+// exclusively under names no one can predict: a link planted at the name
+// earlier versions used is never written through, and what a killed earlier
+// run left behind is swept away.
+TEST(Installation, TemporaryFilesAreNeverWrittenThroughALinkAndLeftoversAreSwept) {
+  cardtest::TempMachine machine;
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string system = SystemDirectory();
+  const std::string outside = machine.Root() + "/outside.txt";
+  std::ofstream(outside) << "not the machine's";
+  for (const char* name : {"Nuvrel.VXD", "nuvrcfg.dll", "Nuvrel95.exe"})
+    ASSERT_EQ(symlink(outside.c_str(), (system + "/" + name + ".tmp" + std::to_string(getpid())).c_str()), 0);
+  const std::string leftover = system + "/nuvrela.rbt.tmp" + std::to_string(ended);
+  const std::string hidden = system + "/.nuvrela.rbt.~x1Y2z3";
+  std::ofstream(leftover) << "killed";
+  std::ofstream(hidden) << "killed";
+
+  Install();
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the machine's");
+  struct stat st;
+  for (const char* name : {"Nuvrel.VXD", "nuvrcfg.dll", "Nuvrel95.exe"}) {
+    ASSERT_EQ(lstat((system + "/" + name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " is the installation's own file";
+  }
+  EXPECT_NE(lstat(leftover.c_str(), &st), 0);
+  EXPECT_NE(lstat(hidden.c_str(), &st), 0);
 }

@@ -191,6 +191,44 @@ TEST_F(LoadedModuleTest, ModuleHeldByAnotherProcessCannotBeDeletedUntilItEnds) {
   }
 }
 
+// The in-use state follows the module's name, not one file: a module that a
+// process holds and that is then replaced by another file under its name (a
+// rewrite by rename, as every writer of the machine's files does) still
+// cannot be deleted, also through a link, until the holder lets go.
+TEST_F(LoadedModuleTest, AModuleReplacedByRenameWhileHeldStaysInUse) {
+  const std::string path = WinPath("Nuvrel.DRV");
+  const std::string link = WinPath("link.drv");
+  enum class Rewrite { rename, replaceContents };
+  for (Rewrite rewrite : {Rewrite::rename, Rewrite::replaceContents}) {
+    SCOPED_TRACE(rewrite == Rewrite::rename ? "renamed over" : "replaced under its lock");
+    WriteFile(path, "driver");
+    int release = -1;
+    pid_t pid = HoldInChild(path, release);
+    ASSERT_GT(pid, 0);
+    if (rewrite == Rewrite::rename) {
+      WriteFile(path + ".new", "driver, edited");
+      ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    } else {
+      nuvrel::files::FileLock lock(path, nuvrel::files::FileLock::Mode::exclusive);
+      ASSERT_EQ(nuvrel::files::ReplaceFileContents(lock, path, "driver, edited"), static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    for (const std::string& name : {path, link}) {
+      SetLastError(0);
+      EXPECT_FALSE(DeleteFileA(name.c_str())) << name;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << name;
+    }
+    EXPECT_EQ(ReadFile(path), "driver, edited");
+    char c = 'g';
+    ASSERT_EQ(write(release, &c, 1), 1);
+    ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+    close(release);
+    EXPECT_TRUE(DeleteFileA(link.c_str()));
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_FALSE(Exists(path));
+  }
+}
+
 TEST_F(LoadedModuleTest, DeletionIsTraced) {
   WriteFile(WinPath("a.txt"), "x");
   nuvrel::testing::TraceCapture trace("+file");

@@ -1,12 +1,17 @@
+#include "winbase/windir.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
-#include "winbase/windir.h"
+#include "winbase/windir_check.h"
 
 using namespace nuvrel;
 
@@ -94,5 +99,86 @@ TEST_F(WindowsDirectoryTest, AnExistingRuntimeFolderOpenToOthersIsRefusedAndLeft
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.mode);
   }
+  unsetenv("NUVREL_RUNTIME_DIR");
+}
+
+namespace {
+// Every entry below `root`, links not followed, as "path type".
+std::vector<std::string> Listing(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    entries.push_back(it->path().string() + (it->is_symlink() ? " link" : it->is_directory() ? " folder" : " file"));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+}  // namespace
+
+// Windows paths read a backslash as a separator, so a folder with one in its
+// name would be reached as another folder ("p\q" as "p/q", "p\..\..\x" as
+// "x"): such a WINDIR, given so or reached through a link, is refused with a
+// one-line error before anything is made or touched.
+TEST_F(WindowsDirectoryTest, AWindirWithABackslashIsRefusedBeforeAnythingIsMade) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root_ + "/p/q/system");  // another machine
+  std::ofstream(root_ + "/p/q/system.ini") << "[drivers]\nwave=Nuvrel.DRV\n";
+  fs::create_directories(root_ + "/a\\b");
+  fs::create_symlink(root_ + "/a\\b", root_ + "/link");
+  const struct {
+    std::string windir;
+    const char* shown;
+  } cases[] = {
+      {root_ + "/p\\q", "its path"},
+      {root_ + "/p\\..\\p\\q", "its path"},
+      {root_ + "/a\\b", "its path"},
+      {root_ + "/link", "the folder it leads to"},
+      {root_ + "/link/windows", "the folder it leads to"},
+      {root_ + "/link/new/../windows", "the folder it leads to"},
+  };
+  const auto before = Listing(root_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windir);
+    setenv("WINDIR", c.windir.c_str(), 1);
+    try {
+      WindowsDirectory();
+      ADD_FAILURE() << "used";
+    } catch (const WindowsDirectoryError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("WINDIR " + c.windir + " cannot be used: ", 0), 0u) << text;
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+      EXPECT_NE(text.find("backslash"), std::string::npos) << text;
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+    EXPECT_THROW(SystemDirectory(), WindowsDirectoryError);
+    EXPECT_THROW(NativePath("C:\\WINDOWS\\system.ini"), WindowsDirectoryError);
+    EXPECT_FALSE(CheckWindowsDirectory("test"));
+    EXPECT_EQ(Listing(root_), before);
+  }
+}
+
+// One folder is one machine whatever its spelling: the same Windows
+// directory, hence the same runtime directory (its card state and locks).
+TEST_F(WindowsDirectoryTest, EverySpellingOfOneFolderIsOneMachine) {
+  namespace fs = std::filesystem;
+  setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+  const std::string canonical = WindowsDirectory();
+  EXPECT_EQ(canonical, root_ + "/WINDOWS");
+  const std::string runtime = RuntimeDirectory();
+  fs::create_directories(root_ + "/x");
+  fs::create_symlink(root_ + "/WINDOWS", root_ + "/link");
+  fs::create_symlink(root_, root_ + "/rootlink");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  for (const std::string& spelling :
+       {root_ + "//WINDOWS", root_ + "/WINDOWS/.", root_ + "/./WINDOWS", root_ + "/WINDOWS//", root_ + "/x/../WINDOWS",
+        root_ + "/link", root_ + "/rootlink/WINDOWS", std::string("WINDOWS"), std::string("./x/../link/")}) {
+    SCOPED_TRACE(spelling);
+    setenv("WINDIR", spelling.c_str(), 1);
+    EXPECT_EQ(WindowsDirectory(), canonical);
+    EXPECT_EQ(RuntimeDirectory(), runtime);
+    EXPECT_EQ(SystemDirectory(), canonical + "/system");
+  }
+  ASSERT_EQ(chdir(cwd), 0);
   unsetenv("NUVREL_RUNTIME_DIR");
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "remover/tests/machine.h"
+#include "remover/tests/snapshot.h"
 #include "shell/autostart.h"
 
 namespace nuvrel::setup {
@@ -131,6 +133,72 @@ TEST_F(SetupTest, APathTheAutostartEntryCannotCarryStopsTheSetupBeforeAnythingIs
     EXPECT_EQ(RunSetup({"--check"}).status, kNothingPresent);
     EXPECT_FALSE(Machine::Exists(machine.Config() + "/autostart"));
   }
+}
+
+// One machine under every spelling of its folder: one autostart entry (one
+// manager starting with the session) and one card state.
+TEST_F(SetupTest, EverySpellingOfTheMachineGetsOneAutostartEntryAndOneRuntimeFolder) {
+  namespace fs = std::filesystem;
+  fs::create_symlink(machine.Windows(), machine.Root() + "/alias");
+  for (const std::string& spelling : {machine.Windows(), machine.Root() + "//windows", machine.Windows() + "/.",
+                                      machine.Root() + "/./windows", machine.Root() + "/alias"}) {
+    SCOPED_TRACE(spelling);
+    setenv("WINDIR", spelling.c_str(), 1);
+    Result setup = RunSetup({});
+    ASSERT_EQ(setup.status, kOk) << setup.err;
+    EXPECT_NE(setup.out.find("present  autostart entry  (" + autostart::EntryPath(machine.Windows()) + ")"),
+              std::string::npos)
+        << setup.out;
+  }
+  std::vector<std::string> entries, runtime;
+  for (const auto& e : fs::directory_iterator(machine.Config() + "/autostart")) entries.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(machine.Root() + "/run")) runtime.push_back(e.path());
+  EXPECT_EQ(entries, std::vector<std::string>{autostart::EntryPath(machine.Windows())});
+  EXPECT_EQ(runtime.size(), 1u);
+  EXPECT_TRUE(HasLine(Machine::Read(entries.front()),
+                      "Exec=env \"WINDIR=" + machine.Windows() + "\" \"/opt/zentam/bin/Nuvrel95\""));
+}
+
+// A WINDIR whose folder name holds a backslash would reach another folder
+// through every Windows path ("p\q" read as "p/q"): every program refuses it
+// with one line before reading or writing anything, and the machine at
+// "p/q" stays as it was.
+TEST_F(SetupTest, AWindirWithABackslashIsRefusedByEveryProgramAndTheOtherMachineStays) {
+  const char* bin = std::getenv("NUVREL_BIN");
+  if (!bin) GTEST_SKIP() << "NUVREL_BIN is not set (run through ctest)";
+  const std::string other = machine.Root() + "/p/q";
+  ASSERT_EQ(Machine::RunProgram("zentam-setup", "WINDIR='" + other + "'").status, kOk);
+  const auto before = remover::testing::Snapshot(machine.Root());
+  const std::string windir = machine.Root() + "/p\\q";
+  for (const std::string program : {"zentam-setup", "zentam-setup --check", "Nuvrelui", "Nuvrel95",
+                                    "zentam-card devnode 1 0x99", "rundll Nuvrel.DRV,DriverConfig getstates"}) {
+    SCOPED_TRACE(program);
+    Machine::Program run =
+        Machine::RunProgram(program, "WINDIR='" + windir + "' NUVREL_MSGBOX=yes,yes QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(run.status, 1);
+    const std::string name = program.substr(0, program.find(' '));
+    EXPECT_EQ(run.out, name + ": WINDIR " + windir +
+                           " cannot be used: its path holds a backslash, which Windows paths read as a separator "
+                           "(name a folder without one)\n");
+  }
+  EXPECT_EQ(remover::testing::Snapshot(machine.Root()), before);
+  EXPECT_FALSE(Machine::Exists(windir));
+}
+
+// More wave drivers than keys that are read: refused with a clear error,
+// nothing laid down.
+TEST_F(SetupTest, ASystemIniWithEveryWaveKeyTakenIsRefusedAndNothingIsLaidDown) {
+  std::string drivers = "[drivers]\r\n";
+  for (int n = 0; n < 10; ++n)
+    drivers += (n == 0 ? std::string("wave") : "wave" + std::to_string(n)) + "=w" + std::to_string(n) + ".drv\r\n";
+  Machine::Write(machine.InWindows("system.ini"), drivers);
+  Result setup = RunSetup({});
+  EXPECT_EQ(setup.status, kFailed);
+  EXPECT_NE(setup.err.find("zentam-setup: system.ini [drivers] lists a wave driver under every key"), std::string::npos)
+      << setup.err;
+  EXPECT_EQ(Machine::Read(machine.InWindows("system.ini")), drivers);
+  EXPECT_EQ(RunSetup({"--check"}).status, kNothingPresent);
+  EXPECT_FALSE(Machine::Exists(machine.Config() + "/autostart"));
 }
 
 // The program itself: the same report and the exit status a script reads.

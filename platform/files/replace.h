@@ -39,6 +39,13 @@ DWORD ReadOpenFile(int fd, std::string& contents);
 // Reads the whole file. ERROR_FILE_NOT_FOUND when it is missing (the folder
 // too: ERROR_PATH_NOT_FOUND), ERROR_ACCESS_DENIED for a folder.
 DWORD ReadWholeFile(const std::string& nativePath, std::string& contents);
+// ERROR_FILE_TOO_LARGE of Windows, which only the bounded reading gives here.
+constexpr DWORD kErrorFileTooLarge = 223;
+
+// The same for a file that may hold at most `limit` bytes: a larger one gives
+// kErrorFileTooLarge and no contents, and no more than one byte past the
+// limit is read.
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents, std::size_t limit);
 
 // Whether the file could be replaced: its folder exists and is writable, and
 // the file, when present, is not read-only. Read-only is decided from the

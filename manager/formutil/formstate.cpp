@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 
+#include "files/replace.h"
 #include "manager/components/slider.h"
 #include "profile/profile.h"
 #include "vcl/application.h"
@@ -130,6 +132,18 @@ void ReportDamaged(const TMemIniFile& ini) {
     trace::Line(trace::Channel::profile, "damaged file=" + Quoted(path) + " limit=" + std::to_string(kStateFileLimit));
 }
 
+// The state file as a restore running now read it (user-interface thread only).
+struct Reading {
+  std::string path;
+  files::FileVersion version;
+  bool known;  // whether the file was there to be looked at
+  TMemIniFile* ini;
+  bool SameFile(const Reading& other) const {
+    return known && other.known && path == other.path && version == other.version;
+  }
+};
+Reading* currentReading = nullptr;
+
 }  // namespace
 
 TTabSheet* PageByIndex(TPageControl* pages, int index) {
@@ -170,7 +184,22 @@ void SaveFormState(TForm* form, const std::string& file_name, const std::string&
 
 bool RestoreFormState(TForm* form, const std::string& file_name, const std::string& section_suffix,
                       std::int32_t tag_mask, bool with_placement) {
-  TMemIniFile ini(file_name, kStateFileLimit);
+  // A restore that runs inside another (the windows a restored box opens
+  // restore theirs while it goes on) takes the same reading while the file
+  // has not changed since.
+  Reading reading{profile::ProfilePath(file_name.c_str()), {}, false, nullptr};
+  reading.known = files::VersionOfFile(reading.path, reading.version) == ERROR_SUCCESS;
+  std::optional<TMemIniFile> own;
+  if (const Reading* outer = currentReading; outer != nullptr && outer->SameFile(reading))
+    reading.ini = outer->ini;
+  else
+    reading.ini = &own.emplace(file_name, kStateFileLimit);
+  TMemIniFile& ini = *reading.ini;
+  struct Current {
+    Reading* outer = currentReading;
+    explicit Current(Reading* now) { currentReading = now; }
+    ~Current() { currentReading = outer; }
+  } current(&reading);
   if (ini.TooLarge()) ReportDamaged(ini);
   std::string section = form->Caption() + section_suffix;
   // Handlers and the messages let run between components can close the form

@@ -158,6 +158,15 @@ DWORD ReadWholeFile(const std::string& nativePath, std::string& contents, std::s
   return error;
 }
 
+DWORD VersionOfFile(const std::string& nativePath, FileVersion& version) {
+  struct stat st;
+  if (stat(nativePath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  version = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+             static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+  return ERROR_SUCCESS;
+}
+
 DWORD CheckReplaceable(const std::string& nativePath) {
   struct stat st;
   std::string folder = FolderOf(nativePath);

@@ -429,6 +429,33 @@ TEST_F(FormStateTest, TheFileIsReadOnceForARestoreAndWrittenOnceForASave) {
   EXPECT_EQ(Value("Top"), "5");
 }
 
+TEST_F(FormStateTest, ARestoreInsideAnotherTakesItsReadingUnlessTheFileChanged) {
+  // As the launcher's restore opens a window that restores its own state.
+  TestForm* inner = NewForm();
+  inner->SetCaption("Digital Input");
+  bool saveFirst = false;
+  form_->Get<TCheckBox>("chkPeakMeter")->OnClick = [&](TObject*) {
+    if (saveFirst) {
+      inner->Get<TEdit>("edName")->SetText("neu");
+      Save(inner);
+    }
+    Restore(inner);
+  };
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "saved in between" : "unchanged");
+    saveFirst = changed;
+    form_->Get<TCheckBox>("chkPeakMeter")->SetChecked(true);
+    inner->Get<TEdit>("edName")->SetText("Karte");
+    WriteIni("[Analog Input]\nchkPeakMeter=0\n[Digital Input]\nedName=alt\n");
+    nuvrel::testing::TraceCapture trace("+profile");
+    Restore(form_);
+    int reads = 0;
+    for (const std::string& line : trace.lines()) reads += line.find(" read-file ") != std::string::npos;
+    EXPECT_EQ(reads, changed ? 2 : 1);
+    EXPECT_EQ(inner->Get<TEdit>("edName")->Text(), changed ? "neu" : "alt");
+  }
+}
+
 TEST_F(FormStateTest, AStateFileBeyondItsLimitIsReportedAndLeftAsItIs) {
   // Ticked boxes and a place that would show if the file were read.
   std::string big = "[Analog Input]\nchkRouting=0\nTop=5\n[Filler]\n";

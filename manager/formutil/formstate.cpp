@@ -1,14 +1,24 @@
 #include "manager/formutil/formstate.h"
 
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "files/replace.h"
 #include "manager/components/slider.h"
+#include "profile/profile.h"
 #include "vcl/application.h"
 #include "vcl/checkbox.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
 #include "vcl/exceptions.h"
+#include "vcl/freewatch.h"
 #include "vcl/inifile.h"
 #include "vcl/panel.h"
 #include "vcl/speedbutton.h"
+#include "winbase/text.h"
+#include "winbase/trace.h"
 
 namespace nuvrel::formutil {
 
@@ -21,8 +31,8 @@ namespace {
 // what is written is what is read.
 struct StateKind {
   bool (*matches)(TComponent*);
-  void (*save)(TComponent*, TIniFile&, const std::string& section);
-  void (*restore)(TComponent*, TIniFile&, const std::string& section);
+  void (*save)(TComponent*, TMemIniFile&, const std::string& section);
+  void (*restore)(TComponent*, TMemIniFile&, const std::string& section);
 };
 
 template <typename T>
@@ -38,56 +48,58 @@ T* As(TComponent* c) {
 // Tested in this order; a derived kind counts as its base.
 const StateKind kStateKinds[] = {
     {Is<TCheckBox>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        ini.WriteBool(s, c->Name(), As<TCheckBox>(c)->Checked());
      },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* box = As<TCheckBox>(c);
        box->SetChecked(ini.ReadBool(s, c->Name(), box->Checked()));
      }},
     {Is<TPanel>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteBool(s, c->Name(), As<TPanel>(c)->Visible()); },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
+       ini.WriteBool(s, c->Name(), As<TPanel>(c)->Visible());
+     },
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* panel = As<TPanel>(c);
        panel->SetVisible(ini.ReadBool(s, c->Name(), panel->Visible()));
      }},
     {Is<TEdit>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) { ini.WriteString(s, c->Name(), As<TEdit>(c)->Text()); },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) { ini.WriteString(s, c->Name(), As<TEdit>(c)->Text()); },
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* edit = As<TEdit>(c);
        edit->SetText(ini.ReadString(s, c->Name(), edit->Text()));
      }},
     {Is<TPageControl>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        ini.WriteInteger(s, c->Name(), ActivePageIndex(As<TPageControl>(c)));
      },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* pages = As<TPageControl>(c);
        // An index that names no page keeps the current page.
        if (TTabSheet* page = PageByIndex(pages, ini.ReadInteger(s, c->Name(), 0))) pages->SetActivePage(page);
      }},
     {Is<TSpeedButton>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        ini.WriteBool(s, c->Name(), As<TSpeedButton>(c)->Down());
      },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* button = As<TSpeedButton>(c);
        button->SetDown(ini.ReadBool(s, c->Name(), button->Down()));
        if (button->OnClick) button->OnClick(button);
      }},
     {Is<TSlider>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        ini.WriteInteger(s, c->Name(), As<TSlider>(c)->Position());
      },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* slider = As<TSlider>(c);
        slider->SetPosition(ini.ReadInteger(s, c->Name(), slider->Position()));
      }},
     {Is<TComboBox>,
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        ini.WriteInteger(s, c->Name(), As<TComboBox>(c)->ItemIndex());
      },
-     [](TComponent* c, TIniFile& ini, const std::string& s) {
+     [](TComponent* c, TMemIniFile& ini, const std::string& s) {
        auto* combo = As<TComboBox>(c);
        combo->SetItemIndex(ini.ReadInteger(s, c->Name(), combo->ItemIndex()));
      }},
@@ -104,6 +116,34 @@ bool TakesPart(const TComponent* component, std::int32_t tag_mask) {
   return tag_mask == 0 || (component->Tag() & tag_mask) == tag_mask;
 }
 
+// A state file too large to be one is said once per run on standard error
+// and the trace; the windows then start as their form data builds them.
+void ReportDamaged(const TMemIniFile& ini) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::string path = profile::ProfilePath(ini.FileName().c_str());
+  {
+    std::lock_guard lock(mutex);
+    if (!reported.insert(path).second) return;
+  }
+  std::string text = ini.TooLargeMessage();
+  std::fprintf(stderr, "Nuvrel95: %s (%s)\n", text.c_str(), path.c_str());
+  if (trace::On(trace::Channel::profile))
+    trace::Line(trace::Channel::profile, "damaged file=" + Quoted(path) + " limit=" + std::to_string(kStateFileLimit));
+}
+
+// The state file as a restore running now read it (user-interface thread only).
+struct Reading {
+  std::string path;
+  files::FileVersion version;
+  bool known;  // whether the file was there to be looked at
+  TMemIniFile* ini;
+  bool SameFile(const Reading& other) const {
+    return known && other.known && path == other.path && version == other.version;
+  }
+};
+Reading* currentReading = nullptr;
+
 }  // namespace
 
 TTabSheet* PageByIndex(TPageControl* pages, int index) {
@@ -119,38 +159,71 @@ int ActivePageIndex(TPageControl* pages) {
 
 void SaveFormState(TForm* form, const std::string& file_name, const std::string& section_suffix, std::int32_t tag_mask,
                    bool with_placement) {
-  TIniFile ini(file_name);
+  TMemIniFile ini(file_name, kStateFileLimit);
   std::string section = form->Caption() + section_suffix;
-  for (int i = 0; i < form->ComponentCount(); ++i) {
-    TComponent* component = form->Components(i);
-    if (!TakesPart(component, tag_mask)) continue;
-    if (const StateKind* kind = FindKind(component)) kind->save(component, ini, section);
+  try {
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      TComponent* component = form->Components(i);
+      if (!TakesPart(component, tag_mask)) continue;
+      if (const StateKind* kind = FindKind(component)) kind->save(component, ini, section);
+    }
+  } catch (...) {
+    // What was gathered before the component that stopped the save is written.
+    ini.UpdateFile();
+    throw;
   }
-  if (!with_placement) return;
-  ini.WriteInteger(section, "Top", form->Top());
-  ini.WriteInteger(section, "Left", form->Left());
-  ini.WriteInteger(section, "Width", form->Width());
-  ini.WriteInteger(section, "Height", form->Height());
-  ini.WriteInteger(section, "Hints", form->ShowHint() ? 1 : 0);
+  if (with_placement) {
+    ini.WriteInteger(section, "Top", form->Top());
+    ini.WriteInteger(section, "Left", form->Left());
+    ini.WriteInteger(section, "Width", form->Width());
+    ini.WriteInteger(section, "Height", form->Height());
+    ini.WriteInteger(section, "Hints", form->ShowHint() ? 1 : 0);
+  }
+  ini.UpdateFile();
 }
 
-void RestoreFormState(TForm* form, const std::string& file_name, const std::string& section_suffix,
+bool RestoreFormState(TForm* form, const std::string& file_name, const std::string& section_suffix,
                       std::int32_t tag_mask, bool with_placement) {
-  TIniFile ini(file_name);
+  // A restore that runs inside another (the windows a restored box opens
+  // restore theirs while it goes on) takes the same reading while the file
+  // has not changed since.
+  Reading reading{profile::ProfilePath(file_name.c_str()), {}, false, nullptr};
+  reading.known = files::VersionOfFile(reading.path, reading.version) == ERROR_SUCCESS;
+  std::optional<TMemIniFile> own;
+  if (const Reading* outer = currentReading; outer != nullptr && outer->SameFile(reading))
+    reading.ini = outer->ini;
+  else
+    reading.ini = &own.emplace(file_name, kStateFileLimit);
+  TMemIniFile& ini = *reading.ini;
+  struct Current {
+    Reading* outer = currentReading;
+    explicit Current(Reading* now) { currentReading = now; }
+    ~Current() { currentReading = outer; }
+  } current(&reading);
+  if (ini.TooLarge()) ReportDamaged(ini);
   std::string section = form->Caption() + section_suffix;
+  // Handlers and the messages let run between components can close the form
+  // or free it (the end of the session, a card's removal): the restore then
+  // stops and touches it no more.
+  TFreeWatch alive(form);
+  const bool was_visible = form->Visible();
+  auto gone = [&] { return alive.Freed() || (was_visible && !form->Visible()); };
   // The count is read again each time: handlers run between components.
   for (int i = 0; i < form->ComponentCount(); ++i) {
     TComponent* component = form->Components(i);
     if (TakesPart(component, tag_mask))
       if (const StateKind* kind = FindKind(component)) kind->restore(component, ini, section);
+    if (gone()) return false;
     Application->ProcessMessages();
+    if (gone()) return false;
   }
-  if (!with_placement) return;
+  if (!with_placement) return true;
   form->SetTop(ini.ReadInteger(section, "Top", form->Top()));
   form->SetLeft(ini.ReadInteger(section, "Left", form->Left()));
   form->SetWidth(ini.ReadInteger(section, "Width", form->Width()));
   form->SetHeight(ini.ReadInteger(section, "Height", form->Height()));
   form->SetShowHint(ini.ReadInteger(section, "Hints", form->ShowHint() ? 1 : 0) != 0);
+  return !gone();
 }
 
 }  // namespace nuvrel::formutil

@@ -12,6 +12,7 @@
 // then, with placement, "Top", "Left", "Width", "Height" and "Hints".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,21 +23,30 @@ namespace nuvrel::formutil {
 
 // The file every window of the manager uses (in the Windows directory).
 inline constexpr const char* kStateFileName = "Nuvrelmix.ini";
+// A state file larger than this is damaged: it is neither read nor written
+// (the windows keep their form data's state).
+inline constexpr std::size_t kStateFileLimit = 4 * 1024 * 1024;
 
 // Writes the state of the form's tagged components, then the placement when
-// `with_placement`. A value that cannot be written stops the save with the
-// INI file's error; keys written before stay written. A page control without
-// an active page stops the save silently (EAbort).
+// `with_placement`, with one write of the file. A file that cannot be written
+// (or is too large) raises the INI file's error and nothing is written. A page
+// control without an active page stops the save silently (EAbort); what came
+// before it is written.
 void SaveFormState(vcl::TForm* form, const std::string& file_name, const std::string& section_suffix,
                    std::int32_t tag_mask, bool with_placement);
 
-// Reads the state back: missing files, sections and keys and values that are
-// not numbers keep the current state. A changed check box runs its click
+// Reads the state back, from the file read once: missing files, sections and
+// keys and values that are not numbers keep the current state; a file beyond
+// kStateFileLimit is reported (once per run, on standard error and the trace)
+// and keeps the current state too. A changed check box runs its click
 // handler, a speed button's click handler runs in any case, and pending
 // messages are processed after every component. A fader position outside the
 // fader's range stops the restore with the fader's range error.
-void RestoreFormState(vcl::TForm* form, const std::string& file_name, const std::string& section_suffix,
-                      std::int32_t tag_mask, bool with_placement);
+// Returns false when the form was freed, or closed (shown before and hidden
+// now), by what ran during the restore: it stopped there, and a freed form
+// must not be touched by the caller either.
+[[nodiscard]] bool RestoreFormState(vcl::TForm* form, const std::string& file_name, const std::string& section_suffix,
+                                    std::int32_t tag_mask, bool with_placement);
 
 // The page at `index`, or nullptr when there is none.
 vcl::TTabSheet* PageByIndex(vcl::TPageControl* pages, int index);

@@ -167,7 +167,9 @@ void TIOWindow::FormShow(TObject*) {
   }
   // Every tagged box is ticked in the design: restoring one unticked runs its
   // click handler, which hides its section.
-  formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true);
+  // Closed or freed meanwhile (the session ended, a card is going): the
+  // window is left as it is and never saves the half-restored state.
+  if (!formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true)) return;
   restored_ = true;
   AfterRestore();
   TWinControl* meters = MeterSection != nullptr ? MeterSection : Container;

@@ -87,8 +87,13 @@ void TMixControlWnd::FormCreate(TObject*) {
 
 void TMixControlWnd::FormShow(TObject*) {
   // Restoring a ticked box runs its click handler: the windows that were
-  // open when this window was last closed open again.
-  if (CardTable.DriverPresent) formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true);
+  // open when this window was last closed open again. Until the restore is
+  // done the boxes do not show what the user had, and a close meanwhile (the
+  // session ends, a card is removed) must not save them.
+  restored_ = false;
+  if (!CardTable.DriverPresent) return;
+  if (!formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true)) return;
+  restored_ = true;
 }
 
 void TMixControlWnd::FormClose(TObject*, TCloseAction&) {
@@ -99,10 +104,13 @@ void TMixControlWnd::FormClose(TObject*, TCloseAction&) {
   // A state file that cannot be written must not keep the windows open: they
   // are closed first, then the error is shown.
   std::exception_ptr saveError;
-  try {
-    formutil::SaveFormState(this, formutil::kStateFileName, "", -1, true);
-  } catch (...) {
-    saveError = std::current_exception();
+  if (restored_) {
+    restored_ = false;
+    try {
+      formutil::SaveFormState(this, formutil::kStateFileName, "", -1, true);
+    } catch (...) {
+      saveError = std::current_exception();
+    }
   }
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* box = dynamic_cast<TCheckBox*>(Components(i))) box->SetChecked(false);

@@ -66,6 +66,10 @@ class TMixControlWnd : public vcl::TForm {
   WindowKind KindOf(const vcl::TObject* box) const;
   void OpenWindow(WindowKind kind);
   void ApplyStayOnTop();
+
+  // Whether the boxes show the state restored when the window was last
+  // shown (or what the user made of it since): only then is it saved.
+  bool restored_ = false;
 };
 
 }  // namespace nuvrel::manager

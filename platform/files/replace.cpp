@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -128,29 +130,64 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-DWORD ReadOpenFile(int fd, std::string& contents) {
+namespace {
+// Reads straight into `contents`, which grows as needed from `expected`
+// bytes (the size the file had), so that a large file is copied once.
+DWORD ReadOpenFileUpTo(int fd, std::string& contents, std::size_t limit, std::size_t expected = 0) {
   contents.clear();
-  char buf[65536];
+  std::size_t used = 0;
+  contents.resize(std::max<std::size_t>(expected + 1, 4096));
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    if (used == contents.size()) contents.resize(contents.size() * 2);
+    ssize_t n = read(fd, contents.data() + used, contents.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
+      contents.clear();
       return ErrorFromErrno(errno);
     }
-    if (n == 0) return ERROR_SUCCESS;
-    contents.append(buf, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+    if (used > limit) {
+      contents.clear();
+      return kErrorFileTooLarge;
+    }
   }
+  contents.resize(used);
+  return ERROR_SUCCESS;
+}
+}  // namespace
+
+DWORD ReadOpenFile(int fd, std::string& contents) {
+  return ReadOpenFileUpTo(fd, contents, std::string::npos);
 }
 
 DWORD ReadWholeFile(const std::string& nativePath, std::string& contents) {
+  return ReadWholeFile(nativePath, contents, std::string::npos);
+}
+
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents, std::size_t limit) {
   contents.clear();
   int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrorFromErrno(errno);
   struct stat st;
-  DWORD error = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? static_cast<DWORD>(ERROR_ACCESS_DENIED)
-                                                            : ReadOpenFile(fd, contents);
+  DWORD error = ERROR_SUCCESS;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    error = ERROR_ACCESS_DENIED;
+  else if (static_cast<std::uintmax_t>(st.st_size) > limit)
+    error = kErrorFileTooLarge;  // known from its size, nothing read
+  else
+    error = ReadOpenFileUpTo(fd, contents, limit, static_cast<std::size_t>(st.st_size));
   close(fd);
   return error;
+}
+
+DWORD VersionOfFile(const std::string& nativePath, FileVersion& version) {
+  struct stat st;
+  if (stat(nativePath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  version = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+             static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+  return ERROR_SUCCESS;
 }
 
 DWORD CheckReplaceable(const std::string& nativePath) {

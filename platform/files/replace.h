@@ -4,6 +4,7 @@
 // two writers never lose each other's changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,27 @@ DWORD ReadOpenFile(int fd, std::string& contents);
 // Reads the whole file. ERROR_FILE_NOT_FOUND when it is missing (the folder
 // too: ERROR_PATH_NOT_FOUND), ERROR_ACCESS_DENIED for a folder.
 DWORD ReadWholeFile(const std::string& nativePath, std::string& contents);
+// Tells one version of a file from another: replacing the file makes a new
+// inode, writing it in place new times (and mostly a new size).
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// The version of the file there now; ERROR_FILE_NOT_FOUND (and the like) when
+// there is none.
+DWORD VersionOfFile(const std::string& nativePath, FileVersion& version);
+
+// ERROR_FILE_TOO_LARGE of Windows, which only the bounded reading gives here.
+constexpr DWORD kErrorFileTooLarge = 223;
+
+// The same for a file that may hold at most `limit` bytes: a larger one gives
+// kErrorFileTooLarge and no contents, and no more than one byte past the
+// limit is read.
+DWORD ReadWholeFile(const std::string& nativePath, std::string& contents, std::size_t limit);
 
 // Whether the file could be replaced: its folder exists and is writable, and
 // the file, when present, is not read-only. Read-only is decided from the

@@ -1,10 +1,15 @@
 #include "profile/inidocument.h"
 
+#include <algorithm>
+
+#include "profile/iniline.h"
 #include "winbase/text.h"
 
 namespace nuvrel::profile {
 
 IniDocument::IniDocument(std::string_view text) {
+  // One line per line end (and one after the last): no moving of lines while reading.
+  lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool endSeen = false;
   while (!text.empty()) {
     auto nl = text.find('\n');
@@ -25,21 +30,12 @@ IniDocument::IniDocument(std::string_view text) {
 }
 
 IniDocument::Line IniDocument::Classify(std::string text, std::string end) {
-  Line line{std::move(text), std::move(end), Kind::other, {}};
-  std::string_view t = TrimBlanks(line.text);
-  if (t.empty() || t.front() == ';') return line;
-  if (t.front() == '[') {
-    t.remove_prefix(1);
-    auto close = t.rfind(']');
-    line.kind = Kind::section;
-    line.name = TrimBlanks(t.substr(0, close));
-    return line;
-  }
-  auto eq = t.find('=');
-  if (eq == std::string_view::npos) return line;  // neither key nor section: kept, never read
-  line.kind = Kind::key;
-  line.name = TrimBlanks(t.substr(0, eq));
-  return line;
+  IniLine read = ClassifyIniLine(text);
+  Kind kind = read.kind == IniLineKind::section ? Kind::section
+              : read.kind == IniLineKind::key   ? Kind::key
+                                                : Kind::other;
+  std::string name(read.name);
+  return Line{std::move(text), std::move(end), kind, std::move(name)};
 }
 
 std::size_t IniDocument::FindSection(std::string_view section) const {
@@ -86,10 +82,7 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
   for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
     const Line& line = lines_[i];
     if (line.kind != Kind::key || !EqualNoCase(line.name, key)) continue;
-    std::string_view value = TrimBlanks(std::string_view(line.text).substr(line.text.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return std::string(IniLineValue(line.text));
   }
   return std::nullopt;
 }

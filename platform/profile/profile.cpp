@@ -6,18 +6,13 @@
 
 #include "files/replace.h"
 #include "profile/inidocument.h"
+#include "profile/iniview.h"
 #include "winbase/text.h"
 #include "winbase/trace.h"
 #include "winbase/windir.h"
 
 namespace nuvrel::profile {
 namespace {
-
-std::string ProfilePath(LPCSTR file) {
-  std::string name = file ? file : "win.ini";
-  if (name.find_first_of("\\/:") == std::string::npos) return NativePath(WindowsDirectory() + "/" + name);
-  return NativePath(name);
-}
 
 DWORD CopyString(std::string_view value, LPSTR ret, DWORD size) {
   std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
@@ -73,7 +68,75 @@ bool Storable(LPCSTR app, LPCSTR key, LPCSTR value) {
   return k.find('=') == std::string_view::npos && (k.empty() || (k.front() != '[' && k.front() != ';'));
 }
 
+void TraceWrite(std::string_view event, const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value, DWORD error) {
+  Trace(event, path, app, key, "value", Field(value) + (error ? " error=" + std::to_string(error) : " result=ok"));
+}
+
+// Reads the file under its exclusive lock, lets `edit` change the document and
+// writes it back once when it changed. A missing file is an empty one.
+template <typename Edit>
+DWORD EditFile(const std::string& path, std::size_t limit, Edit edit) {
+  files::FileLock lock(path, files::FileLock::Mode::exclusive);
+  DWORD error = lock.error();
+  std::string text;
+  if (error == ERROR_SUCCESS) {
+    error = files::ReadWholeFile(path, text, limit);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) error = ERROR_SUCCESS;
+  }
+  if (error != ERROR_SUCCESS) return error;
+  IniDocument doc(text);
+  if (edit(doc)) error = files::ReplaceFileContents(lock, path, doc.Text());
+  return error;
+}
+
 }  // namespace
+
+std::string ProfilePath(LPCSTR file) {
+  std::string name = file ? file : "win.ini";
+  if (name.find_first_of("\\/:") == std::string::npos) return NativePath(WindowsDirectory() + "/" + name);
+  return NativePath(name);
+}
+
+DWORD ReadProfile(LPCSTR file, std::size_t limit, std::string& text) {
+  text.clear();
+  std::string path = ProfilePath(file);
+  DWORD error = files::ReadWholeFile(path, text, limit);
+  if (error != ERROR_SUCCESS) text.clear();
+  if (trace::On(trace::Channel::profile))
+    trace::Line(trace::Channel::profile, "read-file file=" + Quoted(path) + " bytes=" + std::to_string(text.size()) +
+                                             (error ? " error=" + std::to_string(error) : " result=ok"));
+  return error;
+}
+
+DWORD WriteProfileStrings(LPCSTR file, const std::vector<ProfileWrite>& writes, std::size_t limit) {
+  std::string path;
+  std::size_t storable = 0;
+  while (storable < writes.size() &&
+         Storable(writes[storable].section.c_str(), writes[storable].key.c_str(), writes[storable].value.c_str()))
+    ++storable;
+  DWORD error = ERROR_SUCCESS;
+  try {
+    path = ProfilePath(file);
+    if (storable > 0)
+      error = EditFile(path, limit, [&](IniDocument& doc) {
+        bool changed = false;
+        for (std::size_t i = 0; i < storable; ++i)
+          changed = doc.SetValue(writes[i].section, writes[i].key, writes[i].value) || changed;
+        return changed;
+      });
+  } catch (...) {
+    error = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  for (std::size_t i = 0; i < storable; ++i)
+    TraceWrite("write", path, writes[i].section.c_str(), writes[i].key.c_str(), writes[i].value.c_str(), error);
+  if (error == ERROR_SUCCESS && storable < writes.size()) {
+    error = ERROR_INVALID_PARAMETER;
+    const ProfileWrite& w = writes[storable];
+    TraceWrite("write", path, w.section.c_str(), w.key.c_str(), w.value.c_str(), error);
+  }
+  return error;
+}
+
 }  // namespace nuvrel::profile
 
 using namespace nuvrel;
@@ -85,7 +148,8 @@ DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR def, LPSTR ret, DW
     std::string path = ProfilePath(file);
     std::string text;
     DWORD readError = files::ReadWholeFile(path, text);
-    IniDocument doc(readError == ERROR_SUCCESS ? text : std::string_view{});
+    if (readError != ERROR_SUCCESS) text.clear();
+    const IniView doc(std::move(text));
     DWORD n;
     if (app == nullptr) {
       n = CopyList(doc.SectionNames(), ret, size);
@@ -115,26 +179,17 @@ BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR fil
   } else {
     try {
       path = ProfilePath(file);
-      files::FileLock lock(path, files::FileLock::Mode::exclusive);
-      error = lock.error();
-      std::string text;
-      if (error == ERROR_SUCCESS) {
-        error = files::ReadWholeFile(path, text);
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) error = ERROR_SUCCESS;
-      }
-      if (error == ERROR_SUCCESS) {
-        IniDocument doc(text);
-        bool changed = key == nullptr     ? doc.EraseSection(app)
-                       : value == nullptr ? doc.DeleteKey(app, key)
-                                          : doc.SetValue(app, key, value);
-        if (changed) error = files::ReplaceFileContents(lock, path, doc.Text());
-      }
+      error = EditFile(path, std::string::npos, [&](IniDocument& doc) {
+        return key == nullptr     ? doc.EraseSection(app)
+               : value == nullptr ? doc.DeleteKey(app, key)
+                                  : doc.SetValue(app, key, value);
+      });
     } catch (...) {
       error = ERROR_NOT_ENOUGH_MEMORY;
     }
   }
   std::string_view event = key == nullptr ? "erase-section" : value == nullptr ? "delete-key" : "write";
-  Trace(event, path, app, key, "value", Field(value) + (error ? " error=" + std::to_string(error) : " result=ok"));
+  TraceWrite(event, path, app, key, value, error);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return FALSE;

@@ -8,6 +8,10 @@
 // cross-process lock and leave every other line as it was.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "winbase/wintypes.h"
 
 // app NULL: the section names; key NULL: the keys of the section. Lists hold
@@ -27,3 +31,31 @@ BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR fil
 // The leading decimal (or 0x hexadecimal) number of the value; the default when
 // the key is missing or empty, 0 when the value does not start with a number.
 UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT def, LPCSTR file);
+
+// For a program that reads or writes many keys of one file at a time: the
+// file is read (and parsed) once instead of once per key, with the same
+// lookups and edits as the functions above.
+namespace nuvrel::profile {
+
+// The path a profile file name leads to (a bare name: the Windows directory).
+std::string ProfilePath(LPCSTR file);
+
+// The file's text, read once. A file of more than `limit` bytes is not read
+// (files::kErrorFileTooLarge, no text); a missing one gives no text and
+// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND.
+DWORD ReadProfile(LPCSTR file, std::size_t limit, std::string& text);
+
+struct ProfileWrite {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// The writes in order with one replacement of the file, leaving it as that
+// many WritePrivateProfileStringA calls would. A write that a line cannot hold
+// stops them (ERROR_INVALID_PARAMETER) with those before it written; a file
+// that cannot be written gives its error and none; a file of more than
+// `limit` bytes is left as it is (files::kErrorFileTooLarge).
+DWORD WriteProfileStrings(LPCSTR file, const std::vector<ProfileWrite>& writes, std::size_t limit);
+
+}  // namespace nuvrel::profile

@@ -10,6 +10,7 @@
 #include "vcl/button.h"
 #include "vcl/exceptions.h"
 #include "vcl/formdata.h"
+#include "vcl/freewatch.h"
 
 namespace nuvrel::vcl {
 namespace {
@@ -476,8 +477,11 @@ void TForm::SetVisible(bool visible) {
     EnsureViewTree();
     TWinControl::SetVisible(true);
     if (form_style_ == fsStayOnTop) ApplyTopMost();
+    // The show handler may close the form, or free it (messages it lets run
+    // can end the program): then nothing of it is touched again.
+    TFreeWatch alive(this);
     DoShow();
-    if (!Visible()) return;
+    if (alive.Freed() || !Visible()) return;
     if (View()) View()->FormChanged(this, FormEvent::Shown);
     if (Enabled()) Activate();
   } else {

@@ -1,5 +1,7 @@
 #include "vcl/inifile.h"
 
+#include "files/replace.h"
+#include "profile/iniview.h"
 #include "profile/profile.h"
 #include "vcl/exceptions.h"
 #include "vcl/sysutils.h"
@@ -20,6 +22,13 @@ std::vector<std::string> SplitList(const std::vector<char>& buffer, DWORD length
   }
   if (start < length) items.emplace_back(buffer.data() + start, length - start);
   return items;
+}
+
+// Decimal, or hexadecimal written with 0x; anything else keeps the default.
+int IntegerOf(const std::string& text, int fallback) {
+  if (text.empty() || text[0] == '$') return fallback;
+  int value = 0;
+  return TryStrToInt(text, value) ? value : fallback;
 }
 
 std::vector<std::string> ReadList(const char* section, const std::string& file) {
@@ -45,12 +54,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int fallback) const {
-  std::string text = ReadString(section, ident, "");
-  if (text.empty()) return fallback;
-  // Decimal, or hexadecimal written with 0x; anything else keeps the default.
-  if (!text.empty() && text[0] == '$') return fallback;
-  int value = 0;
-  return TryStrToInt(text, value) ? value : fallback;
+  return IntegerOf(ReadString(section, ident, ""), fallback);
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
@@ -104,6 +108,70 @@ void TIniFile::EraseSection(const std::string& section) {
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
   // Deleting a key that is not there is no failure.
   WritePrivateProfileStringA(section.c_str(), ident.c_str(), nullptr, file_name_.c_str());
+}
+
+TMemIniFile::TMemIniFile(std::string file_name, std::size_t max_size)
+    : file_name_(std::move(file_name)), max_size_(max_size) {}
+
+TMemIniFile::~TMemIniFile() = default;
+
+const profile::IniView& TMemIniFile::View() const {
+  // Read at the first read: an object only written to never reads the file.
+  if (!view_) {
+    std::string text;
+    too_large_ = profile::ReadProfile(file_name_.c_str(), max_size_, text) == files::kErrorFileTooLarge;
+    view_ = std::make_unique<profile::IniView>(std::move(text));
+  }
+  return *view_;
+}
+
+bool TMemIniFile::TooLarge() const {
+  View();
+  return too_large_;
+}
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& fallback) const {
+  if (std::optional<std::string> value = View().Value(section, ident)) return *value;
+  // As the profile function gives a default: trailing blanks removed.
+  std::size_t end = fallback.find_last_not_of(" \t");
+  return end == std::string::npos ? std::string() : fallback.substr(0, end + 1);
+}
+
+std::string TMemIniFile::TooLargeMessage() const {
+  constexpr std::size_t kMB = 1024 * 1024;
+  std::string size =
+      max_size_ % kMB == 0 ? std::to_string(max_size_ / kMB) + " MB" : std::to_string(max_size_) + " Bytes";
+  return file_name_ + " ist beschädigt (größer als " + size + ") und wird weder gelesen noch geschrieben";
+}
+
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& ident, int fallback) const {
+  return IntegerOf(ReadString(section, ident, ""), fallback);
+}
+
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
+  return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  pending_.push_back({section, ident, value});
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+void TMemIniFile::UpdateFile() {
+  std::vector<profile::ProfileWrite> writes;
+  writes.swap(pending_);
+  if (writes.empty()) return;
+  DWORD error = profile::WriteProfileStrings(file_name_.c_str(), writes, max_size_);
+  if (error == files::kErrorFileTooLarge) throw EIniFileException(TooLargeMessage());
+  if (error != ERROR_SUCCESS) throw EIniFileException("nach " + file_name_ + " kann nicht geschrieben werden");
 }
 
 }  // namespace nuvrel::vcl

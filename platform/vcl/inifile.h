@@ -2,10 +2,17 @@
 // lives in the Windows directory.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "profile/profile.h"
 #include "vcl/strings.h"
+
+namespace nuvrel::profile {
+class IniView;
+}
 
 namespace nuvrel::vcl {
 
@@ -38,6 +45,42 @@ class TIniFile : public TObject {
  private:
   [[noreturn]] void WriteError() const;
   std::string file_name_;
+};
+
+// An INI file for reading and writing many keys at a time: read once, at the
+// first read, and answering from that text with the lookups and value
+// encodings of TIniFile; writes are kept until UpdateFile writes them all in
+// one go, as that many TIniFile writes would. A file larger than `max_size`
+// bytes is not read (TooLarge; every read gives its default) and not written.
+class TMemIniFile : public TObject {
+ public:
+  explicit TMemIniFile(std::string file_name, std::size_t max_size = static_cast<std::size_t>(-1));
+  ~TMemIniFile() override;
+  const std::string& FileName() const { return file_name_; }
+  bool TooLarge() const;
+  // "<file> ist beschädigt (größer als <limit>) und wird weder gelesen noch geschrieben"
+  std::string TooLargeMessage() const;
+
+  std::string ReadString(const std::string& section, const std::string& ident, const std::string& fallback) const;
+  int ReadInteger(const std::string& section, const std::string& ident, int fallback) const;
+  bool ReadBool(const std::string& section, const std::string& ident, bool fallback) const;
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& ident, int value);
+  void WriteBool(const std::string& section, const std::string& ident, bool value);  // "1" / "0"
+  // Writes what was written since the last call. A value a line cannot hold
+  // stops there (those before it are written); then, and when the file cannot
+  // be written, EIniFileException "nach %s kann nicht geschrieben werden";
+  // for a file beyond the size limit, which stays as it is, EIniFileException
+  // naming the file as damaged.
+  void UpdateFile();
+
+ private:
+  std::string file_name_;
+  const profile::IniView& View() const;
+  std::size_t max_size_;
+  mutable bool too_large_ = false;
+  mutable std::unique_ptr<profile::IniView> view_;
+  std::vector<profile::ProfileWrite> pending_;
 };
 
 }  // namespace nuvrel::vcl

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/trace_capture.h"
 #include "manager/components/tests/testsupport.h"
 #include "manager/formutil/clone.h"
 #include "profile/profile.h"
@@ -16,6 +17,7 @@
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
 #include "vcl/exceptions.h"
+#include "vcl/freewatch.h"
 #include "vcl/inifile.h"
 #include "vcl/label.h"
 #include "vcl/pagecontrol.h"
@@ -135,7 +137,7 @@ class FormStateTest : public FreshWindows {
   static std::string Name(TObject* s) { return static_cast<TComponent*>(s)->Name(); }
 
   void Save(TForm* form) { SaveFormState(form, kStateFileName, "", -1, true); }
-  void Restore(TForm* form) { RestoreFormState(form, kStateFileName, "", -1, true); }
+  void Restore(TForm* form) { EXPECT_TRUE(RestoreFormState(form, kStateFileName, "", -1, true)); }
 
   std::string IniPath() const { return WindowsDir() + "/" + kStateFileName; }
   std::string IniText() const {
@@ -366,6 +368,117 @@ TEST_F(FormStateTest, WriteFailureStopsTheSaveWithTheFileError) {
     EXPECT_EQ(e.Message(), std::string("nach ") + kStateFileName + " kann nicht geschrieben werden");
   }
   EXPECT_TRUE(std::filesystem::is_directory(IniPath())) << "nothing was replaced";
+}
+
+TEST_F(FormStateTest, TheRestoreStopsWhenItsFormIsClosedOrFreedDuringIt) {
+  // What runs during a restore (a handler, or a message let run after a
+  // component: the end of the session, a card's removal) can close the form
+  // or free it; the restore then stops and touches it no more.
+  enum class Goes { closed, freed };
+  struct Case {
+    const char* what;
+    Goes goes;
+    bool queued;  // by a message let run after the component, not by the handler itself
+  };
+  for (Case c : {Case{"closed by the handler", Goes::closed, false}, Case{"freed by the handler", Goes::freed, false},
+                 Case{"closed by a message", Goes::closed, true}, Case{"freed by a message", Goes::freed, true}}) {
+    SCOPED_TRACE(c.what);
+    TestForm* form = NewForm();
+    auto away = [this, form, c] {
+      if (c.goes == Goes::closed) {
+        form->Close();
+      } else {
+        Forget(form);
+        form->Free();
+      }
+    };
+    form->Get<TCheckBox>("chkPeakMeter")->OnClick = [this, away, c](TObject*) {
+      log_.push_back("click chkPeakMeter");
+      if (c.queued)
+        Application->QueueCall(away);
+      else
+        away();
+    };
+    WriteIni("[Analog Input]\nchkPeakMeter=0\nchkRouting=0\nTop=5\n");
+    TFreeWatch watch(form);
+    EXPECT_FALSE(RestoreFormState(form, kStateFileName, "", -1, true));
+    EXPECT_EQ(log_, (std::vector<std::string>{"click chkPeakMeter"})) << "nothing after it restored";
+    EXPECT_EQ(watch.Freed(), c.goes == Goes::freed);
+    if (!watch.Freed()) {
+      EXPECT_TRUE(form->Get<TCheckBox>("chkRouting")->Checked());
+      EXPECT_EQ(form->Top(), 80);
+    }
+    log_.clear();
+  }
+}
+
+TEST_F(FormStateTest, TheFileIsReadOnceForARestoreAndWrittenOnceForASave) {
+  WriteIni("[Analog Input]\nchkRouting=0\nTop=5\n");
+  nuvrel::testing::TraceCapture trace("+profile");
+  Restore(form_);
+  Save(form_);
+  std::vector<std::string> reads, writes;
+  for (const std::string& line : trace.lines()) {
+    if (line.find(" read") != std::string::npos) reads.push_back(line);
+    if (line.find(" write ") != std::string::npos) writes.push_back(line);
+  }
+  ASSERT_EQ(reads.size(), 1u) << "the restore, once";
+  EXPECT_NE(reads[0].find("read-file"), std::string::npos) << reads[0];
+  EXPECT_EQ(writes.size(), 13u) << "every key of the save, traced";
+  EXPECT_EQ(Value("chkRouting"), "0");
+  EXPECT_EQ(Value("Top"), "5");
+}
+
+TEST_F(FormStateTest, ARestoreInsideAnotherTakesItsReadingUnlessTheFileChanged) {
+  // As the launcher's restore opens a window that restores its own state.
+  TestForm* inner = NewForm();
+  inner->SetCaption("Digital Input");
+  bool saveFirst = false;
+  form_->Get<TCheckBox>("chkPeakMeter")->OnClick = [&](TObject*) {
+    if (saveFirst) {
+      inner->Get<TEdit>("edName")->SetText("neu");
+      Save(inner);
+    }
+    Restore(inner);
+  };
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "saved in between" : "unchanged");
+    saveFirst = changed;
+    form_->Get<TCheckBox>("chkPeakMeter")->SetChecked(true);
+    inner->Get<TEdit>("edName")->SetText("Karte");
+    WriteIni("[Analog Input]\nchkPeakMeter=0\n[Digital Input]\nedName=alt\n");
+    nuvrel::testing::TraceCapture trace("+profile");
+    Restore(form_);
+    int reads = 0;
+    for (const std::string& line : trace.lines()) reads += line.find(" read-file ") != std::string::npos;
+    EXPECT_EQ(reads, changed ? 2 : 1);
+    EXPECT_EQ(inner->Get<TEdit>("edName")->Text(), changed ? "neu" : "alt");
+  }
+}
+
+TEST_F(FormStateTest, AStateFileBeyondItsLimitIsReportedAndLeftAsItIs) {
+  // Ticked boxes and a place that would show if the file were read.
+  std::string big = "[Analog Input]\nchkRouting=0\nTop=5\n[Filler]\n";
+  while (big.size() <= kStateFileLimit) big += "key=" + std::string(60, 'x') + "\n";
+  WriteIni(big);
+  ::testing::internal::CaptureStderr();
+  Restore(form_);
+  Restore(form_);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(form_->Get<TCheckBox>("chkRouting")->Checked()) << "the form data's state";
+  EXPECT_EQ(form_->Top(), 80);
+  EXPECT_NE(said.find("Nuvrelmix.ini ist beschädigt (größer als 4 MB) und wird weder gelesen noch geschrieben"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("beschädigt"), said.rfind("beschädigt")) << "said once: " << said;
+
+  try {
+    Save(form_);
+    ADD_FAILURE() << "saved";
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find("beschädigt"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(IniText(), big);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "user/menus.h"
 #include "user/messages.h"
 #include "user/session.h"
+#include "vcl/freewatch.h"
 #include "vcl/tests/vcl_fixture.h"
 
 namespace nuvrel::vcl {
@@ -379,6 +380,31 @@ TEST_F(FormTest, ShowAndHideRunTheirEventsAndMoveTheActivation) {
   EXPECT_EQ(Screen->ActiveForm(), first);
   first->Free();
   second->Free();
+}
+
+TEST_F(FormTest, AShowHandlerThatClosesOrFreesItsFormEndsTheShowThere) {
+  // Messages a show handler lets run can close the form or free it (the end
+  // of the session): the show then touches it no more and activates nothing.
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "freed" : "closed");
+    auto* form = new TForm(nullptr);
+    TFreeWatch watch(form);
+    int activations = 0;
+    form->OnShow = [form, freed](TObject*) {
+      if (freed)
+        form->Free();
+      else
+        form->Close();
+    };
+    form->OnActivate = [&activations](TObject*) { ++activations; };
+    form->Show();
+    EXPECT_EQ(watch.Freed(), freed);
+    EXPECT_EQ(activations, 0);
+    if (!freed) {
+      EXPECT_FALSE(form->Visible());
+      form->Free();
+    }
+  }
 }
 
 TEST_F(FormTest, PositionScreenCenterCentresOnFirstShow) {

@@ -76,5 +76,60 @@ TEST_F(IniFileTest, AFailedWriteRaisesTheWriteErrorAndKeepsWhatWasWritten) {
   EXPECT_EQ(ini.ReadString("Zentam", "Left", "none"), "none");
 }
 
+TEST_F(IniFileTest, AFileReadOnceAnswersAsTheFileDoesAndWritesItsKeysInOneGo) {
+  WriteFile(WinPath("t.ini"), "[s]\r\na=42\r\nb=0x1F\r\nd=abc\r\ne=\r\nf=$10\r\ng= 7 \r\nq=' x '\r\n[S]\r\na=1\r\n");
+  TIniFile single("t.ini");
+  TMemIniFile once("t.ini");
+  EXPECT_FALSE(once.TooLarge());
+  for (const char* key : {"a", "b", "d", "e", "f", "g", "q", "missing"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(once.ReadInteger("S", key, 5), single.ReadInteger("S", key, 5));
+    EXPECT_EQ(once.ReadBool("s", key, true), single.ReadBool("s", key, true));
+    EXPECT_EQ(once.ReadString(" s ", key, "def  "), single.ReadString(" s ", key, "def  "));
+  }
+
+  once.WriteInteger("s", "a", 7);
+  once.WriteBool("Neu", "b", true);
+  once.WriteString("s", "z", "Karte #1");
+  EXPECT_EQ(once.ReadInteger("s", "a", 0), 42) << "reads answer from the file as it was read";
+  EXPECT_EQ(single.ReadInteger("s", "a", 0), 42) << "nothing written before UpdateFile";
+  once.UpdateFile();
+  EXPECT_EQ(ReadFile(WinPath("t.ini")),
+            "[s]\r\na=7\r\nb=0x1F\r\nd=abc\r\ne=\r\nf=$10\r\ng= 7 \r\nq=' x '\r\nz=Karte #1\r\n"
+            "[S]\r\na=1\r\n\r\n[Neu]\r\nb=1\r\n");
+}
+
+TEST_F(IniFileTest, AFileReadOnceThatCannotBeWrittenOrIsTooLargeRaisesAndStaysAsItWas) {
+  const std::string before = "[Zentam]\r\nTop=10\r\n";
+  WriteFile(WinPath("Nuvrelmix.ini"), before);
+  {
+    TMemIniFile small("Nuvrelmix.ini", before.size() - 1);
+    EXPECT_TRUE(small.TooLarge());
+    EXPECT_EQ(small.ReadInteger("Zentam", "Top", 3), 3) << "nothing read: the default";
+    small.WriteInteger("Zentam", "Top", 20);
+    try {
+      small.UpdateFile();
+      ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), "Nuvrelmix.ini ist beschädigt (größer als " + std::to_string(before.size() - 1) +
+                                 " Bytes) und wird weder gelesen noch geschrieben");
+    }
+    EXPECT_EQ(TMemIniFile("Nuvrelmix.ini", 4 * 1024 * 1024).TooLargeMessage(),
+              "Nuvrelmix.ini ist beschädigt (größer als 4 MB) und wird weder gelesen noch geschrieben");
+  }
+  ASSERT_EQ(chmod(WinPath("Nuvrelmix.ini").c_str(), 0444), 0);
+  TMemIniFile ini("Nuvrelmix.ini");
+  EXPECT_EQ(ini.ReadInteger("Zentam", "Top", 3), 10);
+  ini.WriteInteger("Zentam", "Top", 20);
+  ini.WriteInteger("Zentam", "Left", 30);
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "nach Nuvrelmix.ini kann nicht geschrieben werden");
+  }
+  EXPECT_EQ(ReadFile(WinPath("Nuvrelmix.ini")), before);
+}
+
 }  // namespace
 }  // namespace nuvrel::vcl

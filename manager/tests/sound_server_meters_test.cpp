@@ -1,11 +1,13 @@
 // The manager's meters showing the computer's real audio through a private
-// PulseAudio daemon, each window metering on its own road (control handles,
+// sound server (PulseAudio, and PipeWire with pipewire-pulse: the same
+// assertions on both), each window metering on its own road (control handles,
 // LevelPoll, peak messages):
 // - eight tones at falling levels on the eight channels of one output, heard
 //   by the virtual card's four ADAT input pairs, in the ADAT input window;
 // - one tone played on the card's analog output, in the analog output window,
 //   whose right fader turns that side down on the card.
-// Rendered to build/screenshots/sound-server-*.png for a person to look at.
+// Rendered to build/screenshots/sound-server-*.png for a person to look at
+// (PipeWire's with "-pipewire" at the end).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -18,7 +20,7 @@
 
 #include "card/installation.h"
 #include "card/module.h"
-#include "card/tests/pulse_server.h"
+#include "card/tests/sound_server.h"
 #include "card/tool/commands.h"
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Aout.h"
@@ -76,16 +78,18 @@ void PollUntil(winmm::testing::TestClock& clock, Arrived arrived) {
 }
 
 // The sound server and the virtual card of one test, and the program's windows.
-class SoundServerMeters : public ::testing::Test {
+class SoundServerMeters : public ::testing::TestWithParam<cardtest::ServerKind> {
  protected:
   // Starts a sound server with `script`, installs the card, gives it the
   // signals (zentam-card arguments after "signal"), each of which must hear
   // its source, and shows the launcher.
   void Start(std::vector<std::string> script, const std::vector<std::vector<std::string>>& signals) {
-    server.emplace(std::move(script));
+    server.emplace(GetParam(), std::move(script));
     card::RegisterDriverModule();
     card::Install();
     winmm::UnloadDriversForTesting();
+    // The card as it comes up, whatever a test before this one in the process did to it.
+    ASSERT_EQ(card::tool::RunCommand({"reset", "1"}).exitCode, 0);
     for (std::vector<std::string> args : signals) {
       args.insert(args.begin(), "signal");
       auto r = card::tool::RunCommand(args);
@@ -98,6 +102,9 @@ class SoundServerMeters : public ::testing::Test {
     program.ShowLauncher();
   }
   void TearDown() override {
+    if (server) {
+      EXPECT_EQ(server->Trouble(), "") << "the sound server must outlive the meters";
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
     program.Destroy();
     ClearWindowFactories();
@@ -109,7 +116,12 @@ class SoundServerMeters : public ::testing::Test {
     return MixControlWnd->Window<T>(kind);
   }
 
-  std::optional<cardtest::PulseServer> server;  // goes last
+  // The screenshot's name: PulseAudio's as it always was, PipeWire's marked.
+  std::string Shot(const std::string& name) const {
+    return GetParam() == cardtest::ServerKind::pulseaudio ? name : name + "-pipewire";
+  }
+
+  std::optional<cardtest::SoundServer> server;  // goes last
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;  // the windows' timers; the card's clock runs, as the sound server does
   manager::testing::ProgramWindows program;
@@ -117,7 +129,11 @@ class SoundServerMeters : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
+INSTANTIATE_TEST_SUITE_P(Servers, SoundServerMeters,
+                         ::testing::Values(cardtest::ServerKind::pulseaudio, cardtest::ServerKind::pipewire),
+                         [](const auto& info) { return std::string(cardtest::ServerName(info.param)); });
+
+TEST_P(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
   std::vector<std::vector<std::string>> signals;
   for (int pair = 0; pair < 4; ++pair)
     signals.push_back({"1", "in", "adat" + std::to_string(2 * pair + 1) + "-" + std::to_string(2 * pair + 2), "pulse",
@@ -141,11 +157,11 @@ TEST_F(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
               w->Meters()[static_cast<std::size_t>(c - 1)]->PeakIndex())
         << "a quieter channel lights no more segments";
 
-  SaveScreenshot(w, "sound-server-adat-inputs");
+  SaveScreenshot(w, Shot("sound-server-adat-inputs"));
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
 }
 
-TEST_F(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
+TEST_P(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
   // A tone at half of full scale on both channels of one output.
   Start({"load-module module-null-sink sink_name=tone", "load-module module-sine sink=tone frequency=440"},
         {{"1", "out", "analog", "pulse", "tone.monitor"}});
@@ -153,8 +169,12 @@ TEST_F(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServe
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->MeteredRoute(0), TOutputWindow::kRouteProgram) << "the meters follow what the program plays";
 
-  // Unlinked, the right fader goes most of the way down; the left stays at full volume.
-  ASSERT_TRUE(vcl::ui::Click(w->LinkBox(0)));
+  // Unlinked, the right fader goes most of the way down; the left stays at full volume. (The
+  // window comes up linked, as a new machine has it, or as a test before left it.)
+  if (w->LinkBox(0)->Checked()) {
+    ASSERT_TRUE(vcl::ui::Click(w->LinkBox(0)));
+  }
+  ASSERT_FALSE(w->LinkBox(0)->Checked());
   components::TSlider* right = w->Faders(0)[1];
   ASSERT_EQ(right->Position(), 254);
   vcl::ui::MouseDown(right->Knob(), 9, 13);
@@ -171,6 +191,6 @@ TEST_F(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServe
   EXPECT_LT(rightMeter->PeakIndex(), leftMeter->PeakIndex()) << "the quieter side lights fewer segments";
 
   vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
-  SaveScreenshot(w, "sound-server-analog-output");
+  SaveScreenshot(w, Shot("sound-server-analog-output"));
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
 }

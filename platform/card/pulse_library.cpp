@@ -49,6 +49,7 @@ const PulseLibrary* LoadPulseLibrary(std::string* error) {
     Bind(h, "pa_context_get_server_info", l.getServerInfo, &missing);
     Bind(h, "pa_context_get_source_info_by_name", l.getSourceInfoByName, &missing);
     Bind(h, "pa_operation_unref", l.operationUnref, &missing);
+    Bind(h, "pa_operation_cancel", l.operationCancel, &missing);
     Bind(h, "pa_stream_new", l.streamNew, &missing);
     Bind(h, "pa_stream_set_state_callback", l.streamSetStateCallback, &missing);
     Bind(h, "pa_stream_set_read_callback", l.streamSetReadCallback, &missing);
@@ -57,7 +58,6 @@ const PulseLibrary* LoadPulseLibrary(std::string* error) {
     Bind(h, "pa_stream_unref", l.streamUnref, &missing);
     Bind(h, "pa_stream_get_state", l.streamGetState, &missing);
     Bind(h, "pa_stream_get_sample_spec", l.streamGetSampleSpec, &missing);
-    Bind(h, "pa_stream_set_buffer_attr", l.streamSetBufferAttr, &missing);
     Bind(h, "pa_stream_peek", l.streamPeek, &missing);
     Bind(h, "pa_stream_drop", l.streamDrop, &missing);
     Bind(h, "pa_strerror", l.strerror, &missing);

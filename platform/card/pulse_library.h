@@ -33,6 +33,7 @@ struct PulseLibrary {
   pa_operation* (*getServerInfo)(pa_context*, pa_server_info_cb_t, void*) = nullptr;
   pa_operation* (*getSourceInfoByName)(pa_context*, const char*, pa_source_info_cb_t, void*) = nullptr;
   void (*operationUnref)(pa_operation*) = nullptr;
+  void (*operationCancel)(pa_operation*) = nullptr;
 
   pa_stream* (*streamNew)(pa_context*, const char*, const pa_sample_spec*, const pa_channel_map*) = nullptr;
   void (*streamSetStateCallback)(pa_stream*, pa_stream_notify_cb_t, void*) = nullptr;
@@ -42,7 +43,6 @@ struct PulseLibrary {
   void (*streamUnref)(pa_stream*) = nullptr;
   pa_stream_state_t (*streamGetState)(const pa_stream*) = nullptr;
   const pa_sample_spec* (*streamGetSampleSpec)(pa_stream*) = nullptr;
-  pa_operation* (*streamSetBufferAttr)(pa_stream*, const pa_buffer_attr*, pa_stream_success_cb_t, void*) = nullptr;
   int (*streamPeek)(pa_stream*, const void**, size_t*) = nullptr;
   int (*streamDrop)(pa_stream*) = nullptr;
 

@@ -27,9 +27,6 @@ constexpr int kMaxChannels = PA_CHANNELS_MAX;
 // 6.4 s of peaks: more than the longest interval one peak read covers (5 s).
 constexpr std::size_t kHistory = 256;
 constexpr int kRetryMs = 500;
-// Peak values the server sends together (50 ms of them): the loop wakes half
-// as often as with one, and the meters, read every 100 ms, stay as lively.
-constexpr int kPeaksPerPacket = 2;
 // How long the latest peaks stand for the time after them: longer without
 // new ones means the source stopped sending (a stuck server, an idle device).
 constexpr std::int64_t kHoldMs = 1000;
@@ -59,11 +56,12 @@ struct Source {
 
 class Recorder;
 
-// A peak stream; the loop thread's alone.
+// A peak stream, or the question about its source that comes first; the loop thread's alone.
 struct Stream {
   Recorder* recorder;
   std::string name;
-  pa_stream* stream;
+  pa_operation* asking = nullptr;  // the source's description, until it arrives
+  pa_stream* stream = nullptr;
 };
 
 class Recorder {
@@ -303,22 +301,52 @@ class Recorder {
     r->Reconcile();
   }
 
+  // The stream's shape is fixed when it connects and never changed: the
+  // source's own channels and map (asked first), one frame of peaks per
+  // fragment. Some servers end when a peak stream's buffer is reshaped once
+  // it runs, or when its fragment holds more than one frame (pipewire-pulse
+  // 0.3.65 at 40 values a second); the desktop's own meters ask the same.
   void OpenStream(const std::string& name) {
-    // One channel asked for; PA_STREAM_FIX_CHANNELS gives the source's own channels and map.
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, 1};
-    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &spec, nullptr);
-    if (!s) return StreamFailed(name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
-    auto stream = std::make_unique<Stream>(Stream{this, name, s});
-    pa_->streamSetStateCallback(s, &Recorder::OnStreamState, stream.get());
-    pa_->streamSetReadCallback(s, &Recorder::OnPeaks, stream.get());
+    auto stream = std::make_unique<Stream>(Stream{this, name});
+    Stream* raw = stream.get();
+    streams_[name] = std::move(stream);
+    raw->asking = pa_->getSourceInfoByName(context_, name.c_str(), &Recorder::OnSourceInfo, raw);
+    if (!raw->asking) StreamFailed(name, "the sound server cannot tell about source " + Quoted(name) + ": " +
+                                             PulseError(*pa_, context_));
+  }
+
+  static void OnSourceInfo(pa_context* c, const pa_source_info* info, int eol, void* data) {
+    auto* stream = static_cast<Stream*>(data);
+    Recorder* r = stream->recorder;
+    if (eol == 0 && info) return r->ConnectStream(*stream, info->channel_map);
+    if (stream->asking) {
+      r->pa_->operationUnref(stream->asking);
+      stream->asking = nullptr;
+    }
+    if (eol < 0) {
+      const std::string name = stream->name;  // the stream is freed below
+      r->StreamFailed(name, r->pa_->contextErrno(c) == PA_ERR_NOENTITY
+                                ? "the sound server has no source " + Quoted(name)
+                                : "the sound server cannot tell about source " + Quoted(name) + ": " +
+                                      PulseError(*r->pa_, c));
+    }
+  }
+
+  void ConnectStream(Stream& stream, const pa_channel_map& map) {
+    if (stream.stream) return;  // a second answer about the same source
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, map.channels};
+    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &spec, &map);
+    if (!s) return StreamFailed(stream.name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
+    stream.stream = s;
+    pa_->streamSetStateCallback(s, &Recorder::OnStreamState, &stream);
+    pa_->streamSetReadCallback(s, &Recorder::OnPeaks, &stream);
     pa_buffer_attr attr;
     std::memset(&attr, 0xFF, sizeof attr);
-    attr.fragsize = sizeof(float);  // set to whole frames once the source's channels are known
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY |
-                                                PA_STREAM_FIX_CHANNELS);
+    attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * map.channels);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY);
     // A named source is recorded or nothing is; the default monitor may follow the server's moves.
-    if (name != kDefaultMonitor) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
-    streams_[name] = std::move(stream);
+    if (stream.name != kDefaultMonitor) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
+    const std::string name = stream.name;
     if (pa_->streamConnectRecord(s, name.c_str(), &attr, flags) < 0 && streams_.count(name) &&
         streams_[name]->stream == s)
       StreamFailed(name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
@@ -339,10 +367,6 @@ class Recorder {
             it->second.why.clear();
           }
         }
-        pa_buffer_attr attr;
-        std::memset(&attr, 0xFF, sizeof attr);
-        attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * static_cast<std::size_t>(channels) * kPeaksPerPacket);
-        if (pa_operation* o = r->pa_->streamSetBufferAttr(s, &attr, nullptr, nullptr)) r->pa_->operationUnref(o);
         trace::Line(trace::Channel::card,
                     "pulse recording source=" + Quoted(stream->name) + " channels=" + std::to_string(channels));
         break;
@@ -382,6 +406,12 @@ class Recorder {
   }
 
   void Release(Stream& stream) {
+    if (stream.asking) {
+      pa_->operationCancel(stream.asking);  // its answer must not reach a freed stream
+      pa_->operationUnref(stream.asking);
+      stream.asking = nullptr;
+    }
+    if (!stream.stream) return;
     pa_->streamSetStateCallback(stream.stream, nullptr, nullptr);
     pa_->streamSetReadCallback(stream.stream, nullptr, nullptr);
     if (pa_->streamGetState(stream.stream) == PA_STREAM_READY || pa_->streamGetState(stream.stream) == PA_STREAM_CREATING)

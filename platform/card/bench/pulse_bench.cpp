@@ -4,8 +4,8 @@
 // while the card's devices hear a stereo source, or four ADAT pairs of an
 // eight-channel source, and are read ten times a second as the I/O windows
 // read them; the same reads of the moving pattern beside it, and the sound
-// server's own CPU. Each run is 3 s of real time against a private PulseAudio
-// daemon (tests/pulse_server.h).
+// server's own CPU. Each run is 3 s of real time against a private sound
+// server (tests/sound_server.h): PulseAudio, and PipeWire with pipewire-pulse.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -22,7 +22,7 @@
 #include "card/records.h"
 #include "card/signals.h"
 #include "card/tests/machine.h"
-#include "card/tests/pulse_server.h"
+#include "card/tests/sound_server.h"
 #include "wow32/wow32.h"
 
 namespace nuvrel::card {
@@ -62,8 +62,10 @@ enum Scenario { kPattern = 0, kStereo = 1, kEightChannels = 2 };
 
 void BM_MeteringSoundServer(benchmark::State& state) {
   const auto scenario = static_cast<Scenario>(state.range(0));
+  const auto kind = static_cast<cardtest::ServerKind>(state.range(1));
+  state.SetLabel(cardtest::ServerName(kind));
   cardtest::TempMachine machine;
-  cardtest::PulseServer server(kScript);
+  cardtest::SoundServer server(kind, kScript);
   Install();
   CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());
   std::vector<int> kinds;
@@ -132,10 +134,9 @@ void BM_MeteringSoundServer(benchmark::State& state) {
   for (HandleId h : handles) control.Close(h);
 }
 BENCHMARK(BM_MeteringSoundServer)
-    ->ArgName("pattern0_stereo1_eight2")
-    ->Arg(kPattern)
-    ->Arg(kStereo)
-    ->Arg(kEightChannels)
+    ->ArgNames({"pattern0_stereo1_eight2", "pulseaudio0_pipewire1"})
+    ->ArgsProduct({{kPattern, kStereo, kEightChannels},
+                   {static_cast<int>(cardtest::ServerKind::pulseaudio), static_cast<int>(cardtest::ServerKind::pipewire)}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

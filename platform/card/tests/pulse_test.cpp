@@ -1,7 +1,9 @@
-// Sound-server signals against a real PulseAudio daemon of the test's own
-// (pulse_server.h): levels arrive through the card's peak messages, recording
-// follows the handles that meter, and bad input gives silence and a reason.
-// Waits are bounded polls for a level or a state; nothing asserts a timing.
+// Sound-server signals against a real sound server of the test's own
+// (sound_server.h), each test once on PulseAudio and once on PipeWire with the
+// same assertions: levels arrive through the card's peak messages, recording
+// follows the handles that meter, bad input gives silence and a reason, and
+// the server still answers when the test ends. Waits are bounded polls for a
+// level or a state; nothing asserts a timing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,7 +23,7 @@
 #include "card/records.h"
 #include "card/tool/commands.h"
 #include "machine.h"
-#include "pulse_server.h"
+#include "sound_server.h"
 #include "wow32/wow32.h"
 
 using namespace nuvrel;
@@ -75,7 +77,7 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-class PulseSignalTest : public ::testing::Test {
+class PulseSignalTest : public ::testing::TestWithParam<cardtest::ServerKind> {
  protected:
   void SetUp() override {
     Install();
@@ -83,6 +85,7 @@ class PulseSignalTest : public ::testing::Test {
   }
   void TearDown() override {
     for (HandleId h : open_) control_->Close(h);
+    EXPECT_EQ(server_.Trouble(), "") << "the sound server must outlive what the card asked of it";
   }
 
   tool::CommandResult Tool(std::vector<std::string> args) { return RunCommand(args); }
@@ -136,6 +139,18 @@ class PulseSignalTest : public ::testing::Test {
     return p;
   }
 
+  // A source's description as the server gives it, quoted ("\"Monitor of Null Output\"" on PulseAudio).
+  std::string Described(const std::string& source) {
+    std::istringstream list(server_.Pactl("list sources"));
+    bool found = false;
+    for (std::string line; std::getline(list, line);) {
+      const auto text = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+      if (text.rfind("Name: ", 0) == 0) found = text.substr(6) == source;
+      if (found && text.rfind("Description: ", 0) == 0) return "\"" + text.substr(13) + "\"";
+    }
+    return "(no source " + source + ")";
+  }
+
   // The sources the server has record streams on, by name, as an administrator lists them.
   std::multiset<std::string> Recorded() {
     std::map<std::string, std::string> names;  // index -> name
@@ -149,7 +164,7 @@ class PulseSignalTest : public ::testing::Test {
   }
 
   cardtest::TempMachine machine_;
-  cardtest::PulseServer server_{kScript};
+  cardtest::SoundServer server_{GetParam(), kScript};
   std::unique_ptr<CardControl> control_;
   std::set<HandleId, bool (*)(const HandleId&, const HandleId&)> open_{[](const HandleId& a, const HandleId& b) {
     return a.index != b.index ? a.index < b.index : a.generation < b.generation;
@@ -158,16 +173,20 @@ class PulseSignalTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PulseSignalTest, CardPeaksFollowTheSoundServersLevels) {
+INSTANTIATE_TEST_SUITE_P(Servers, PulseSignalTest,
+                         ::testing::Values(cardtest::ServerKind::pulseaudio, cardtest::ServerKind::pipewire),
+                         [](const auto& info) { return std::string(cardtest::ServerName(info.param)); });
+
+TEST_P(PulseSignalTest, CardPeaksFollowTheSoundServersLevels) {
   struct Case {
     Direction dir;
     int kind;
     std::vector<std::string> signal;  // after "signal 1 DIR KIND pulse"
     const char* source;               // the server's name of it
     int left, right;
-    const char* heard;                // the tool's verdict
+    std::string heard;                // the tool's verdict
   } cases[] = {
-      {Direction::in, kAnalog, {"silent.monitor"}, "silent.monitor", 0, 0, "hears \"Monitor of Null Output\""},
+      {Direction::in, kAnalog, {"silent.monitor"}, "silent.monitor", 0, 0, "hears " + Described("silent.monitor")},
       {Direction::in, kAdat12, {"tone.monitor"}, "tone.monitor", kTone, kTone, "(tone.monitor), channels 1 and 2 of 2"},
       {Direction::in, kAdat34, {"quiet.monitor", "--channels", "2,2"}, "quiet.monitor", kQuiet, kQuiet,
        "channel 2 of 2 on both sides"},
@@ -205,7 +224,7 @@ TEST_F(PulseSignalTest, CardPeaksFollowTheSoundServersLevels) {
             (std::multiset<std::string>{"multi.monitor", "quiet.monitor", "silent.monitor", "tone.monitor"}));
 }
 
-TEST_F(PulseSignalTest, OnlyWhatAHandleMetersIsRecordedAndNothingWhenNoneMeters) {
+TEST_P(PulseSignalTest, OnlyWhatAHandleMetersIsRecordedAndNothingWhenNoneMeters) {
   Signal({"1", "out", "analog", "pulse", "silent.monitor"});
   Signal({"1", "in", "analog", "pulse", "tone.monitor"});
   Signal({"1", "in", "adat1-2", "pulse", "multi.monitor", "--channels", "1,2"});
@@ -240,7 +259,7 @@ TEST_F(PulseSignalTest, OnlyWhatAHandleMetersIsRecordedAndNothingWhenNoneMeters)
   EXPECT_EQ(Peak(out, Direction::out), (PeakPair{0, 0}));
 }
 
-TEST_F(PulseSignalTest, AServerThatVanishesGivesSilenceAndTheLevelComesBackWhenItReturns) {
+TEST_P(PulseSignalTest, AServerThatVanishesGivesSilenceAndTheLevelComesBackWhenItReturns) {
   Signal({"1", "in", "adat1-2", "pulse", "tone.monitor"});
   HandleId h = Meter(Direction::in, kAdat12);
   PeakPair before = SettledPeak(h, "tone.monitor");
@@ -262,7 +281,7 @@ TEST_F(PulseSignalTest, AServerThatVanishesGivesSilenceAndTheLevelComesBackWhenI
   EXPECT_NE(asked.out.find("card 1 in:adat1-2 pulse level 32767 tone.monitor: hears"), std::string::npos) << asked.out;
 }
 
-TEST_F(PulseSignalTest, AServerThatStopsAnsweringGivesSilenceAndNothingWaitsForIt) {
+TEST_P(PulseSignalTest, AServerThatStopsAnsweringGivesSilenceAndNothingWaitsForIt) {
   Signal({"1", "in", "adat1-2", "pulse", "tone.monitor"});
   HandleId h = Meter(Direction::in, kAdat12);
   EXPECT_TRUE(Near(SettledPeak(h, "tone.monitor").left, kTone));
@@ -273,13 +292,13 @@ TEST_F(PulseSignalTest, AServerThatStopsAnsweringGivesSilenceAndNothingWaitsForI
   EXPECT_TRUE(Near(PeakWhen(h, [](const PeakPair& p) { return Near(p.left, kTone); }).left, kTone));
 }
 
-TEST_F(PulseSignalTest, BadInputGivesSilenceAndTheToolSaysWhyInOneLine) {
+TEST_P(PulseSignalTest, BadInputGivesSilenceAndTheToolSaysWhyInOneLine) {
   struct Case {
     const char* what;
     std::vector<std::string> signal;  // after "signal 1 in adat1-2 pulse"
     std::string server;               // PULSE_SERVER while the case runs; empty: the test's server
     const char* source;
-    const char* toolSays;  // its second and last line
+    std::string toolSays;  // its second and last line
     const char* recorderSays;
   } cases[] = {
       {"no sound server", {"tone.monitor"}, "unix:/nonexistent/native", "tone.monitor",
@@ -287,7 +306,7 @@ TEST_F(PulseSignalTest, BadInputGivesSilenceAndTheToolSaysWhyInOneLine) {
       {"a source that does not exist", {"nosuch"}, "", "nosuch",
        "silent: the sound server has no source \"nosuch\"", "the sound server has no source \"nosuch\""},
       {"channels the source lacks", {"tone.monitor", "--channels", "1,3"}, "", "tone.monitor",
-       "silent: \"Monitor of Null Output\" (tone.monitor): the source has 2 channels, not 3", ""},
+       "silent: " + Described("tone.monitor") + " (tone.monitor): the source has 2 channels, not 3", ""},
   };
   const std::string ours = getenv("PULSE_SERVER");
   for (const Case& c : cases) {
@@ -296,7 +315,7 @@ TEST_F(PulseSignalTest, BadInputGivesSilenceAndTheToolSaysWhyInOneLine) {
     std::vector<std::string> args = {"1", "in", "adat1-2", "pulse"};
     args.insert(args.end(), c.signal.begin(), c.signal.end());
     std::string out = Signal(args);
-    EXPECT_EQ(out.substr(out.find('\n') + 1), std::string(c.toolSays) + "\n") << out;
+    EXPECT_EQ(out.substr(out.find('\n') + 1), c.toolSays + "\n") << out;
 
     HandleId h = Meter(Direction::in, kAdat12);
     Peak(h);
@@ -317,4 +336,69 @@ TEST_F(PulseSignalTest, BadInputGivesSilenceAndTheToolSaysWhyInOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_EQ(SharedState::ForMachine().Acquire()->cards[0].input[kAnalog].kind, SignalKind::pattern);
+}
+
+TEST_P(PulseSignalTest, TheServerLivesThroughLongMeteringOfSeveralSourcesAndFiftyOpeningsAndClosings) {
+  // A stereo and an eight-channel source metered together for a while (two seconds of peaks).
+  Signal({"1", "in", "analog", "pulse", "tone.monitor"});
+  Signal({"1", "in", "adat1-2", "pulse", "multi.monitor", "--channels", "3,4"});
+  Signal({"1", "out", "analog", "pulse", "quiet.monitor"});
+  HandleId analog = Meter(Direction::in, kAnalog);
+  HandleId adat = Meter(Direction::in, kAdat12);
+  HandleId out = Meter(Direction::out, kAnalog);
+  for (HandleId h : {analog, adat}) Peak(h);
+  Peak(out, Direction::out);
+  EXPECT_TRUE(Eventually([&] {
+    for (const char* source : {"tone.monitor", "multi.monitor", "quiet.monitor"}) {
+      auto s = PulseSourceStateOf(source);
+      if (!s || s->received < 2 * kPulsePeaksPerSecond) return false;
+    }
+    return true;
+  })) << server_.Trouble();
+  ASSERT_EQ(server_.Trouble(), "");
+  EXPECT_EQ(PulseSourceStateOf("multi.monitor")->channels, 8);
+  PeakPair p = Peak(adat);
+  EXPECT_TRUE(Near(p.left, kTone) && p.right == 0) << p.left << " " << p.right;
+  PeakPair q = Peak(out, Direction::out);
+  EXPECT_TRUE(Near(q.left, kQuiet) && Near(q.right, kQuiet)) << q.left << " " << q.right;
+  Close(analog);
+  Close(adat);
+  Close(out);
+
+  // A window opened and closed 50 times: each time a stream starts on the server and goes again.
+  for (int round = 0; round < 50; ++round) {
+    HandleId h = Meter(Direction::in, kAnalog);
+    Peak(h);
+    ASSERT_TRUE(Eventually([&] {
+      auto s = PulseSourceStateOf("tone.monitor");
+      return s && s->channels == 2;
+    })) << "round " << round << ": " << server_.Trouble();
+    Close(h);
+  }
+  ASSERT_EQ(server_.Trouble(), "");
+  EXPECT_TRUE(Eventually([&] { return Recorded().empty(); })) << "no stream is left behind";
+  HandleId again = Meter(Direction::in, kAnalog);
+  PeakPair r = SettledPeak(again, "tone.monitor");
+  EXPECT_TRUE(Near(r.left, kTone) && Near(r.right, kTone)) << r.left << " " << r.right;
+}
+
+TEST_P(PulseSignalTest, ASourceThatAppearsAfterTheMetersStartedIsHeard) {
+  Signal({"1", "in", "adat1-2", "pulse", "late.monitor"});
+  Signal({"1", "in", "analog", "pulse", "tone.monitor"});
+  HandleId late = Meter(Direction::in, kAdat12);
+  HandleId tone = Meter(Direction::in, kAnalog);
+  Peak(late);
+  SettledPeak(tone, "tone.monitor");
+  EXPECT_TRUE(Eventually([&] {
+    auto s = PulseSourceStateOf("late.monitor");
+    return s && s->why == "the sound server has no source \"late.monitor\"";
+  })) << (PulseSourceStateOf("late.monitor") ? PulseSourceStateOf("late.monitor")->why : "not wanted");
+  EXPECT_EQ(Peak(late), (PeakPair{0, 0}));
+
+  server_.Run("load-module module-null-sink sink_name=late");
+  server_.Run("load-module module-sine sink=late frequency=660");
+  PeakPair heard = PeakWhen(late, [](const PeakPair& p) { return Near(p.left, kTone) && Near(p.right, kTone); });
+  EXPECT_TRUE(Near(heard.left, kTone) && Near(heard.right, kTone)) << heard.left << " " << heard.right;
+  PeakPair still = Peak(tone);
+  EXPECT_TRUE(Near(still.left, kTone)) << "the source metered all along goes on: " << still.left;
 }

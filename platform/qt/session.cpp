@@ -12,6 +12,7 @@
 #include "qt/loop.h"
 #include "qt/registry.h"
 #include "qt/session_impl.h"
+#include "qt/tray.h"
 #include "user/window.h"
 #include "vcl/application.h"
 #include "vcl/form.h"
@@ -102,6 +103,14 @@ void EnsureViews(vcl::TControl* control) {
   if (auto* win = dynamic_cast<vcl::TWinControl*>(control))
     for (int i = 0; i < win->ControlCount(); ++i) EnsureViews(win->Controls(i));
 }
+TrayPlace TrayIconPlace(HWND hwnd, UINT id) {
+  if (!g_session || !g_session->tray) return TrayPlace::none;
+  if (g_session->tray->SystemIcon(hwnd, id)) return TrayPlace::notificationArea;
+  if (!g_session->tray->FallbackWindow(hwnd, id)) return TrayPlace::none;
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return TrayPlace::offscreen;
+  return TrayPlace::tile;
+}
+
 bool PresentationRunning() {
   return g_session != nullptr;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "winbase/wintypes.h"
+
 namespace nuvrel::vcl {
 class TControl;
 class TForm;
@@ -48,6 +50,12 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
 
 // Whether a session runs.
 bool PresentationRunning();
+
+// Where the tray icon of (hwnd, id) shows: in the desktop's notification
+// area, in the fallback tile (the desktop has no tray), nowhere a person sees
+// (Qt's offscreen platform), or not at all (no such icon, no session).
+enum class TrayPlace { none, notificationArea, tile, offscreen };
+TrayPlace TrayIconPlace(HWND hwnd, UINT id);
 
 // Renders the form's client area as it is on screen into a PNG file (folders
 // are created). Raises std::runtime_error naming the file when the form has

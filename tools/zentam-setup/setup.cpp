@@ -37,6 +37,8 @@ int Report(std::ostream& out) {
 
 }  // namespace
 
+std::string Usage() { return kUsageText; }
+
 std::string ManagerBesideThisProgram() {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -24,6 +24,9 @@ inline constexpr int kUsage = 2;           // bad arguments
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& manager);
 
+// The help text.
+std::string Usage();
+
 // The Nuvrel95 in the folder of the running program (installed programs sit
 // together, and so do those of a build).
 std::string ManagerBesideThisProgram();

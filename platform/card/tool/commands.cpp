@@ -924,6 +924,10 @@ std::string Usage() {
   return u;
 }
 
+bool IsCommand(const std::string& name) {
+  return std::any_of(Commands().begin(), Commands().end(), [&](const Command& cmd) { return name == cmd.name; });
+}
+
 CommandResult RunCommand(const std::vector<std::string>& args) {
   Context c;
   CommandResult result;

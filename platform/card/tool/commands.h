@@ -23,4 +23,8 @@ CommandResult RunCommand(const std::vector<std::string>& args);
 
 std::string Usage();
 
+// Whether `name` is one of the commands (each of which plays the card, so
+// the program needs the driver installed first).
+bool IsCommand(const std::string& name);
+
 }  // namespace nuvrel::card::tool

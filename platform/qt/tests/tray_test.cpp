@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qt/session.h"
 #include "qt/session_impl.h"
 #include "qt/tests/qt_fixture.h"
 #include "shell/tray.h"
@@ -73,6 +74,10 @@ TEST_F(TrayTest, WithoutADesktopTrayAFallbackWindowShowsTheIconAndTip) {
   QWidget* tile = tray->FallbackWindow(hwnd, 0);
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tray->SystemIcon(hwnd, 0), nullptr);
+  // What a program tells a person of the icon's place (the tile is on no
+  // screen here).
+  EXPECT_EQ(TrayIconPlace(hwnd, 0), TrayPlace::offscreen);
+  EXPECT_EQ(TrayIconPlace(hwnd, 1), TrayPlace::none);
   EXPECT_TRUE(tile->isVisible());
   EXPECT_TRUE(tile->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(tile->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -87,6 +92,7 @@ TEST_F(TrayTest, WithoutADesktopTrayAFallbackWindowShowsTheIconAndTip) {
   EXPECT_EQ(tile->toolTip(), QString("Zentam"));
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
   EXPECT_EQ(tray->FallbackWindow(hwnd, 0), nullptr);
+  EXPECT_EQ(TrayIconPlace(hwnd, 0), TrayPlace::none);
 }
 
 TEST_F(TrayTest, ClicksArriveAsMouseMessagesInTheCallbackMessage) {

@@ -36,12 +36,12 @@ void SetConfigWaitLimitForTesting(std::chrono::milliseconds limit);
 
 // How a hand-over ended.
 enum class ConfigOutcome {
-  handled,     // the driver set its done flag
-  noMemory,    // a 16-bit block could not be had; nothing was started
-  noVerb,      // the code has no verb; nothing was started
-  notStarted,  // rundll.exe could not be started
-  taskEnded,   // the configuration task ended without setting the flag
-  timedOut,    // the wait limit passed; the task was ended
+  handled,        // the driver set its done flag
+  noMemory,       // a 16-bit block could not be had; nothing was started
+  noVerb,         // the code has no verb; nothing was started
+  notStarted,     // rundll.exe could not be started
+  taskEnded,      // the configuration task ended without setting the flag
+  timedOut,       // the wait limit passed; the task was ended
   sessionEnding,  // the session is about to end; the task was ended
 };
 const char* ConfigOutcomeName(ConfigOutcome outcome);

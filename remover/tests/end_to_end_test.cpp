@@ -1,14 +1,12 @@
 // End to end on one emulated machine: zentam-setup lays the installation down,
 // the remover takes it away, and zentam-setup --check shows what is left.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "remover/program.h"

@@ -211,7 +211,7 @@ bool Removal::DeleteMentioningFiles(std::string_view pattern) {
   constexpr DWORD kFiles = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL;
   // Every file found is read and deleted by its name in the folder searched,
-  // never by a path built from it; a link is refused rather than followed.
+  // never by a path built from it; a link is only ever read through.
   files::Folder folder(directory_);
   if (folder.error() == ERROR_PATH_NOT_FOUND) return true;
   if (folder.error() != ERROR_SUCCESS) return false;

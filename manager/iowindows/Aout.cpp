@@ -162,6 +162,7 @@ void TfrmAnalogOut::AfterRestore() {
         const std::uint32_t word = volume_block_.Read32();
         const int volume = fader->Number() % 2 == 0 ? VolumeLeft(word) : VolumeRight(word);
         fader->SetPosition(FaderPosition(volume, fader->Min(), fader->Max()));
+        read_volumes_[fader->Number()] = {fader->Position(), volume};
       }
   }
   suppress_faders_ = false;
@@ -190,7 +191,12 @@ void TfrmAnalogOut::SliderChange(TObject* Sender) {
         other->SetPosition(fader->Position());
   // The strip's faders in order: the first ends in the low half, the second in the high half.
   std::uint32_t value = 0;
-  for (TSlider* f : strip) value = (value >> 16) | (static_cast<std::uint32_t>(FaderVolume(f->Position())) << 16);
+  for (TSlider* f : strip) {
+    auto read = read_volumes_.find(f->Number());
+    const int volume = read != read_volumes_.end() && read->second.first == f->Position() ? read->second.second
+                                                                                          : FaderVolume(f->Position());
+    value = (value >> 16) | (static_cast<std::uint32_t>(volume) << 16);
+  }
   SendDriverMessage(true, AnalogHandle(fader->Number()), WODM_SETVOLUME, value);
 }
 

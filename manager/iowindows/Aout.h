@@ -6,6 +6,8 @@
 // digital output or input closes and locks the ADAT windows.
 #pragma once
 
+#include <map>
+
 #include <vector>
 
 #include "manager/components/slider.h"
@@ -72,6 +74,9 @@ class TfrmAnalogOut : public TOutputWindow {
   bool suppress_faders_ = true;
   // The refresh puts the channel buttons down without sending anything.
   bool showing_channels_ = false;
+  // Each fader's volume as read from the driver and the position it was shown at: while the
+  // fader stays there, its side is sent back as read, not as the position's own volume.
+  std::map<int, std::pair<int, int>> read_volumes_;
   Block16 volume_block_;
   Block16 mute_block_;
 };

@@ -20,6 +20,7 @@
 
 #include "card/installation.h"
 #include "card/module.h"
+#include "card/sink_volume.h"
 #include "card/tests/sound_server.h"
 #include "card/tool/commands.h"
 #include "manager/iowindows/Adatinp.h"
@@ -192,5 +193,49 @@ TEST_P(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServe
 
   vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
   SaveScreenshot(w, Shot("sound-server-analog-output"));
+  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
+}
+
+// The analog output bound to a sink of the sound server: the window shows the
+// sink's volume without changing it, and its faders and mute buttons set it.
+TEST_P(SoundServerMeters, AnalogOutputFadersAndMutesActOnTheBoundSink) {
+  Start({"load-module module-null-sink sink_name=tone", "load-module module-sine sink=tone frequency=440",
+         "set-sink-volume tone 40000"},
+        {});
+  auto bound = card::tool::RunCommand({"bind", "1", "analog-out", "tone"});
+  ASSERT_EQ(bound.exitCode, 0) << bound.err;
+  const std::string before = server->Pactl("get-sink-volume tone");
+  auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  ASSERT_NE(w, nullptr);
+  components::TSlider* left = w->Faders(0)[0];
+  components::TSlider* right = w->Faders(0)[1];
+  const int shown = FaderPosition(card::CardVolume(40000), left->Min(), left->Max());
+  EXPECT_EQ(left->Position(), shown);
+  EXPECT_EQ(right->Position(), shown);
+  EXPECT_EQ(server->Pactl("get-sink-volume tone"), before) << "opening the window leaves the sink alone";
+
+  if (w->LinkBox(0)->Checked()) {
+    ASSERT_TRUE(vcl::ui::Click(w->LinkBox(0)));
+  }
+  vcl::ui::MouseDown(right->Knob(), 9, 13);
+  vcl::ui::MouseMove(right->Knob(), 9, 13 + 60);
+  vcl::ui::MouseUp(right->Knob(), 9, 13 + 60);
+  ASSERT_LT(right->Position(), shown);
+  const std::string mapped = std::to_string(card::ServerVolume(static_cast<std::uint16_t>(FaderVolume(right->Position()))));
+  std::string now;
+  PollUntil(clock, [&] {
+    now = server->Pactl("get-sink-volume tone");
+    return now.find("front-left: 40000 ") != std::string::npos &&
+           now.find("front-right: " + mapped + " ") != std::string::npos;
+  });
+  EXPECT_NE(now.find("front-left: 40000 "), std::string::npos) << now;
+  EXPECT_NE(now.find("front-right: " + mapped + " "), std::string::npos) << now << " instead of " << mapped;
+
+  ASSERT_TRUE(vcl::ui::Click(w->MuteButton(0, 0)));
+  PollUntil(clock, [&] { return server->Pactl("get-sink-mute tone") == "Mute: yes"; });
+  EXPECT_EQ(server->Pactl("get-sink-mute tone"), "Mute: yes");
+  ASSERT_TRUE(vcl::ui::Click(w->MuteButton(0, 0)));
+  PollUntil(clock, [&] { return server->Pactl("get-sink-mute tone") == "Mute: no"; });
+  EXPECT_EQ(server->Pactl("get-sink-mute tone"), "Mute: no");
   ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
 }

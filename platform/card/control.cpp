@@ -6,6 +6,7 @@
 
 #include "card/levels.h"
 #include "card/pulse_recorder.h"
+#include "card/pulse_sink.h"
 #include "card/records.h"
 #include "card/routing.h"
 #include "winbase/trace.h"
@@ -18,6 +19,9 @@ std::string Hex(DWORD_PTR v) {
   std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
   return buf;
 }
+
+// The analog output of this card stands for a sound-server sink.
+bool BoundToSink(const CardRuntime& c, int kind) { return kind == kAnalog && c.analogSink.bound; }
 
 bool Measuring(const SharedCard& s, const HandleSlot& asking) {
   const int self = OwnPid();
@@ -40,6 +44,9 @@ DWORD CardControl::Open(Direction dir, int card, int kind, HandleId* out) {
     DropDeadHandles(*lock);
     auto id = OpenHandle(*lock, dir, card, kind);
     if (!id) return MMSYSERR_NOMEM;
+    // What the sink holds is followed from now on, so the first reads answer it.
+    if (dir == Direction::out && BoundToSink(lock->cards[card], kind))
+      WatchBoundSink(state_, card, BoundSinkName(lock->cards[card].analogSink));
     *out = *id;
     return MMSYSERR_NOERROR;
   } catch (const SharedState::LockTimeout&) {
@@ -113,15 +120,31 @@ DWORD CardControl::Handle(SharedCard& s, HandleSlot& h, UINT msg, DWORD_PTR para
 
   if (out) {
     switch (msg) {
+      // A bound output answers what its sink holds while the server tells it, and
+      // passes settings on to the sink; the card's own volume and mute follow
+      // along and answer while the server does not.
       case WODM_GETVOLUME:
-        return WriteWord(param1, c.volume[kind]);
+      case WODM_GETMUTE: {
+        const bool volume = msg == WODM_GETVOLUME;
+        if (BoundToSink(c, kind)) {
+          WatchBoundSink(state_, h.card, BoundSinkName(c.analogSink));
+          if (c.analogSink.known) return WriteWord(param1, volume ? c.analogSink.volume : c.analogSink.mute);
+        }
+        return WriteWord(param1, volume ? c.volume[kind] : c.mute[kind]);
+      }
       case WODM_SETVOLUME:
         c.volume[kind] = value;
+        if (BoundToSink(c, kind)) {
+          if (c.analogSink.known) c.analogSink.volume = value;
+          SetBoundSinkVolume(state_, h.card, BoundSinkName(c.analogSink), value);
+        }
         return MMSYSERR_NOERROR;
-      case WODM_GETMUTE:
-        return WriteWord(param1, c.mute[kind]);
       case WODM_SETMUTE:
         c.mute[kind] = value;
+        if (BoundToSink(c, kind)) {
+          if (c.analogSink.known) c.analogSink.mute = CardMuteWord(SinkMuted(value));
+          SetBoundSinkMute(state_, h.card, BoundSinkName(c.analogSink), value);
+        }
         return MMSYSERR_NOERROR;
       case WODM_GETSOURCE: {
         if (!stereoPath) break;

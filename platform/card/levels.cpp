@@ -1,6 +1,8 @@
 #include "card/levels.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "card/routing.h"
 
@@ -42,6 +44,14 @@ std::int32_t Scale(std::int32_t level, WORD volume, WORD mute) {
 
 Stereo OutputLevel(const CardRuntime& c, int card, int kind, Interval t, int depth) {
   if (kind >= kAdat12) return SignalPeak(c.playback[kind], t.from, t.to, Seed(card, Direction::out, kind));
+  // An output bound to a sink carries what the sink plays after its own volume and mute: its monitor.
+  if (kind == kAnalog && c.analogSink.bound) {
+    const std::string sink(c.analogSink.sink, strnlen(c.analogSink.sink, sizeof c.analogSink.sink));
+    SignalSpec monitor{};
+    std::string error;
+    if (!MakePulseSignal(sink.empty() ? "" : sink + ".monitor", 0, 0, 32767, &monitor, &error)) return {};
+    return SignalPeak(monitor, t.from, t.to, Seed(card, Direction::out, kind));
+  }
   // The two outputs may each play the other; a loop of them carries nothing.
   if (depth > 1) return {};
   const int source = c.outputSource[kind][0];

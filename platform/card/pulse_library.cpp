@@ -48,6 +48,11 @@ const PulseLibrary* LoadPulseLibrary(std::string* error) {
     Bind(h, "pa_context_get_server", l.contextGetServer, &missing);
     Bind(h, "pa_context_get_server_info", l.getServerInfo, &missing);
     Bind(h, "pa_context_get_source_info_by_name", l.getSourceInfoByName, &missing);
+    Bind(h, "pa_context_get_sink_info_by_name", l.getSinkInfoByName, &missing);
+    Bind(h, "pa_context_set_sink_volume_by_name", l.setSinkVolumeByName, &missing);
+    Bind(h, "pa_context_set_sink_mute_by_name", l.setSinkMuteByName, &missing);
+    Bind(h, "pa_context_set_subscribe_callback", l.contextSetSubscribeCallback, &missing);
+    Bind(h, "pa_context_subscribe", l.contextSubscribe, &missing);
     Bind(h, "pa_operation_unref", l.operationUnref, &missing);
     Bind(h, "pa_operation_cancel", l.operationCancel, &missing);
     Bind(h, "pa_stream_new", l.streamNew, &missing);

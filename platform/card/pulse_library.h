@@ -32,6 +32,12 @@ struct PulseLibrary {
   const char* (*contextGetServer)(const pa_context*) = nullptr;
   pa_operation* (*getServerInfo)(pa_context*, pa_server_info_cb_t, void*) = nullptr;
   pa_operation* (*getSourceInfoByName)(pa_context*, const char*, pa_source_info_cb_t, void*) = nullptr;
+  pa_operation* (*getSinkInfoByName)(pa_context*, const char*, pa_sink_info_cb_t, void*) = nullptr;
+  pa_operation* (*setSinkVolumeByName)(pa_context*, const char*, const pa_cvolume*, pa_context_success_cb_t,
+                                       void*) = nullptr;
+  pa_operation* (*setSinkMuteByName)(pa_context*, const char*, int, pa_context_success_cb_t, void*) = nullptr;
+  void (*contextSetSubscribeCallback)(pa_context*, pa_context_subscribe_cb_t, void*) = nullptr;
+  pa_operation* (*contextSubscribe)(pa_context*, pa_subscription_mask_t, pa_context_success_cb_t, void*) = nullptr;
   void (*operationUnref)(pa_operation*) = nullptr;
   void (*operationCancel)(pa_operation*) = nullptr;
 

@@ -2,8 +2,11 @@
 
 #include <sys/time.h>
 
+#include <vector>
+
 #include "card/pulse_library.h"
 #include "card/pulse_recorder.h"
+#include "card/pulse_sink.h"
 #include "winbase/text.h"
 
 namespace nuvrel::card {
@@ -13,6 +16,7 @@ struct Probe {
   const PulseLibrary* pa = nullptr;
   pa_context* context = nullptr;
   std::string source;
+  std::string sink;
   std::string at;  // the server's address
   SoundServerAnswer answer;
   int pending = 0;  // answers still expected
@@ -46,6 +50,28 @@ void OnSourceInfo(pa_context* c, const pa_source_info* info, int eol, void* data
   p.answer.channels = info->sample_spec.channels;
 }
 
+void OnSinkInfo(pa_context* c, const pa_sink_info* info, int eol, void* data) {
+  auto& p = *static_cast<Probe*>(data);
+  if (eol < 0) {
+    p.answer.sinkError = p.pa->contextErrno(c) == PA_ERR_NOENTITY
+                             ? "the sound server has no sink " + Quoted(p.sink)
+                             : "the sound server cannot tell about sink " + Quoted(p.sink) + ": " + PulseError(*p.pa, c);
+    return Finish(p);
+  }
+  if (eol > 0) return Finish(p);
+  p.answer.sinkFound = true;
+  p.answer.sinkName = info->name ? info->name : p.sink;
+  p.answer.sinkDescription = info->description ? info->description : "";
+  std::vector<ChannelSide> sides;
+  std::vector<std::uint32_t> volumes;
+  for (int i = 0; i < info->volume.channels; ++i) {
+    sides.push_back(PulseChannelSide(info->channel_map.map[i]));
+    volumes.push_back(info->volume.values[i]);
+  }
+  p.answer.sinkVolume = CardVolumeWord(sides, volumes);
+  p.answer.sinkMuted = info->mute != 0;
+}
+
 void OnState(pa_context* c, void* data) {
   auto& p = *static_cast<Probe*>(data);
   switch (p.pa->contextGetState(c)) {
@@ -57,6 +83,10 @@ void OnState(pa_context* c, void* data) {
       if (!p.source.empty()) {
         ++p.pending;
         if (pa_operation* o = p.pa->getSourceInfoByName(c, p.source.c_str(), OnSourceInfo, &p)) p.pa->operationUnref(o);
+      }
+      if (!p.sink.empty()) {
+        ++p.pending;
+        if (pa_operation* o = p.pa->getSinkInfoByName(c, p.sink.c_str(), OnSinkInfo, &p)) p.pa->operationUnref(o);
       }
       if (at) p.at = at;
       break;
@@ -76,12 +106,14 @@ void OnTimeout(pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
   if (!p.answer.answers) p.answer.error = "the sound server did not answer in time";
   else if (!p.source.empty() && !p.answer.sourceFound && p.answer.sourceError.empty())
     p.answer.sourceError = "the sound server did not tell about source " + Quoted(p.source) + " in time";
+  if (p.answer.answers && !p.sink.empty() && !p.answer.sinkFound && p.answer.sinkError.empty())
+    p.answer.sinkError = "the sound server did not tell about sink " + Quoted(p.sink) + " in time";
   p.done = true;
 }
 
 }  // namespace
 
-SoundServerAnswer AskSoundServer(const std::string& source, int timeoutMs) {
+SoundServerAnswer AskSoundServer(const std::string& source, int timeoutMs, const std::string& sink) {
   SoundServerAnswer answer;
   const PulseLibrary* pa = LoadPulseLibrary(&answer.error);
   if (!pa) return answer;
@@ -94,6 +126,7 @@ SoundServerAnswer AskSoundServer(const std::string& source, int timeoutMs) {
   Probe p;
   p.pa = pa;
   p.source = source;
+  p.sink = sink;
   timeval deadline;
   gettimeofday(&deadline, nullptr);
   deadline.tv_sec += timeoutMs / 1000;

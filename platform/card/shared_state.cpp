@@ -24,7 +24,7 @@ namespace nuvrel::card {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4E564331;  // "NVC1"
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 
 std::runtime_error SysError(const std::string& what, const std::string& path) {
   return std::runtime_error(what + " " + path + ": " + std::strerror(errno));

@@ -32,6 +32,16 @@ struct SignalSpec {
   std::uint8_t pulseChannels[2];  // pulse: the source's channels heard left and right (from 1); 0: the first two
 };
 
+// The analog output standing for a sound-server sink (pulse_sink.h).
+struct SinkBinding {
+  std::uint8_t bound;
+  char sink[256];         // the sink's name; empty: the default sink
+  std::uint8_t known;     // volume and mute below are the sink's, as last heard from the server
+  std::uint32_t volume;   // as a volume word
+  std::uint32_t mute;     // as a mute pair
+  char note[160];         // why the binding ended, or why the sink is not heard now; empty otherwise
+};
+
 struct CardRuntime {
   std::uint8_t outputSource[2][4];  // analog, digital output: Source, AdatLeft, AdatRight, unused
   std::uint8_t inputSetup[2][4];    // analog, digital input: Connector, MonitorTarget, MonitorWhen, reserved
@@ -43,6 +53,7 @@ struct CardRuntime {
   std::uint8_t held[2][kKindsPerCard];  // [direction][kind]: an application plays or records on it
   SignalSpec input[kKindsPerCard];      // what reaches each physical input
   SignalSpec playback[kKindsPerCard];   // what applications play on each wave-out device
+  SinkBinding analogSink;
 };
 
 constexpr int kMaxHandles = 256;

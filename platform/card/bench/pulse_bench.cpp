@@ -4,12 +4,15 @@
 // while the card's devices hear a stereo source, or four ADAT pairs of an
 // eight-channel source, and are read ten times a second as the I/O windows
 // read them; the same reads of the moving pattern beside it, and the sound
-// server's own CPU. Each run is 3 s of real time against a private sound
+// server's own CPU (all of PipeWire's processes: pipewire, wireplumber,
+// pipewire-pulse). Each run is 3 s of real time against a private sound
 // server (tests/sound_server.h): PulseAudio, and PipeWire with pipewire-pulse.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,10 +22,12 @@
 #include "card/hardware.h"
 #include "card/installation.h"
 #include "card/pulse_recorder.h"
+#include "card/pulse_sink.h"
 #include "card/records.h"
 #include "card/signals.h"
 #include "card/tests/machine.h"
 #include "card/tests/sound_server.h"
+#include "card/tool/commands.h"
 #include "wow32/wow32.h"
 
 namespace nuvrel::card {
@@ -110,7 +115,8 @@ void BM_MeteringSoundServer(benchmark::State& state) {
   for (auto _ : state) {
     auto s0 = PulseSourceStateOf(source);
     const double c0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), r0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double p0 = OtherProcessSeconds(server.Pid());
+    double p0 = 0;
+    for (pid_t pid : server.ServerPids()) p0 += OtherProcessSeconds(pid);
     const auto w0 = std::chrono::steady_clock::now();
     auto next = w0;
     while (next < w0 + std::chrono::seconds(3)) {
@@ -121,7 +127,8 @@ void BM_MeteringSoundServer(benchmark::State& state) {
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     readerCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - r0;
-    serverCpu += OtherProcessSeconds(server.Pid()) - p0;
+    for (pid_t pid : server.ServerPids()) serverCpu += OtherProcessSeconds(pid);
+    serverCpu -= p0;
     auto s1 = PulseSourceStateOf(source);
     if (s0 && s1) values += s1->received - s0->received;
   }
@@ -138,6 +145,60 @@ BENCHMARK(BM_MeteringSoundServer)
     ->ArgsProduct({{kPattern, kStereo, kEightChannels},
                    {static_cast<int>(cardtest::ServerKind::pulseaudio), static_cast<int>(cardtest::ServerKind::pipewire)}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A fader drag over the whole travel (positions 0 to 254 and back, the
+// fader's logarithmic law) through WODM_SETVOLUME on the analog output, bound
+// to a sink or not: the time per position change on the thread that drags
+// (it never waits for the server), and the sink volume requests sent per
+// position change and per second (at most one per change; a slow server
+// gets fewer). Compare the bound run with the unbound one of the same run.
+void BM_FaderDrag(benchmark::State& state) {
+  const bool bound = state.range(0) != 0;
+  const auto kind = static_cast<cardtest::ServerKind>(state.range(1));
+  state.SetLabel(std::string(cardtest::ServerName(kind)) + (bound ? ", bound" : ", unbound"));
+  cardtest::TempMachine machine;
+  cardtest::SoundServer server(kind, kScript);
+  Install();
+  CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());
+  if (bound && tool::RunCommand({"bind", "1", "analog-out", "music"}).exitCode != 0)
+    return state.SkipWithError("cannot bind the analog output");
+  HandleId h;
+  control.Open(Direction::out, 0, kAnalog, &h);
+  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (bound && !BoundSinksConnected() && std::chrono::steady_clock::now() < ready)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<DWORD> words;
+  for (int p = 0; p <= 254; ++p) {
+    const auto v = static_cast<DWORD>(p == 0 ? 0 : std::min(65535.0, std::round(std::log10(p + 1.0) / std::log10(255.0) * 65535)));
+    words.push_back(v | v << 16);
+  }
+  for (int p = 253; p >= 0; --p) words.push_back(words[static_cast<std::size_t>(p)]);
+  const auto sent0 = SinkRequestsSent().volume;
+  const double c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const auto w0 = std::chrono::steady_clock::now();
+  std::uint64_t changes = 0;
+  for (auto _ : state)
+    for (DWORD word : words) {
+      control.Message(h, WODM_SETVOLUME, word);
+      ++changes;
+    }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+  const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
+  // The requests still on their way when the drag ends count too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto sent = SinkRequestsSent().volume - sent0;
+  state.counters["us_per_change"] = 1e6 * wall / static_cast<double>(changes);
+  state.counters["cpu_us_per_change"] = 1e6 * cpu / static_cast<double>(changes);
+  state.counters["requests_per_change"] = static_cast<double>(sent) / static_cast<double>(changes);
+  state.counters["requests_per_s"] = static_cast<double>(sent) / (wall + 0.2);
+  control.Close(h);
+}
+BENCHMARK(BM_FaderDrag)
+    ->ArgNames({"bound", "pulseaudio0_pipewire1"})
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int>(cardtest::ServerKind::pulseaudio), static_cast<int>(cardtest::ServerKind::pipewire)}})
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,6 +90,15 @@ class SoundServer {
   std::string Address() const { return "unix:" + Socket(); }
   // The process that speaks the PulseAudio protocol.
   pid_t Pid() const { return protocol_; }
+  // Every process of the server itself (PipeWire's three; not the bus, not the tone players).
+  std::vector<pid_t> ServerPids() const {
+    std::vector<pid_t> pids;
+    for (const auto& p : processes_)
+      if (p.pid > 0 && (p.name == "pulseaudio" || p.name == "pipewire" || p.name == "wireplumber" ||
+                        p.name == "pipewire-pulse"))
+        pids.push_back(p.pid);
+    return pids;
+  }
   std::string Log() const {
     std::string text;
     for (const char* name : {"dbus", "pipewire", "wireplumber", "pipewire-pulse", "pulseaudio", "commands"}) {

@@ -15,6 +15,7 @@
 #include "card/levels.h"
 #include "card/pulse_probe.h"
 #include "card/pulse_recorder.h"
+#include "card/pulse_sink.h"
 #include "card/routing.h"
 #include "card/shared_state.h"
 #include "card/signals.h"
@@ -201,6 +202,17 @@ std::string FaultText(const CardDescription& d) {
   return t.empty() ? "none" : t;
 }
 
+// What an analog output's binding to a sound-server sink is now, in one line.
+std::string BindingText(const SinkBinding& b) {
+  const std::string note(b.note, strnlen(b.note, sizeof b.note));
+  if (!b.bound) return note.empty() ? "not bound" : "not bound (" + note + ")";
+  const std::string sink(b.sink, strnlen(b.sink, sizeof b.sink));
+  std::string t = "bound to " + (sink.empty() ? std::string("the default sink") : "sink " + Quoted(sink));
+  if (b.known) t += ", which holds volume " + Hex8(b.volume) + ", mute " + Hex8(b.mute);
+  if (!note.empty()) t += " (" + note + ")";
+  return t;
+}
+
 // ---- show ------------------------------------------------------------------
 
 void Show(Context& c, const Args& a) {
@@ -249,6 +261,7 @@ void Show(Context& c, const Args& a) {
           .Field("adatRight", r.outputSource[0][2] + 1)
           .Field("volume", static_cast<long long>(r.volume[kAnalog]))
           .Field("mute", static_cast<long long>(r.mute[kAnalog]))
+          .Field("sink", BindingText(r.analogSink))
           .EndObject();
       j.BeginObject("digitalOut")
           .Field("source", NameOr(kDigitalSources, r.outputSource[1][0]))
@@ -319,6 +332,7 @@ void Show(Context& c, const Args& a) {
     if (r.outputSource[0][0] == kSourceAdatInput)
       o << " (channels " << r.outputSource[0][1] + 1 << " and " << r.outputSource[0][2] + 1 << ")";
     o << ", volume " << Hex8(r.volume[kAnalog]) << ", mute " << Hex8(r.mute[kAnalog]) << "\n";
+    o << "  analog out sink: " << BindingText(r.analogSink) << "\n";
     o << "  digital out: " << NameOr(kDigitalSources, r.outputSource[1][0]) << ", format " << FormatText(r.digFormat)
       << " (" << Hex8(r.digFormat) << ")\n";
     o << "  analog in:   monitor on " << NameOr(kTargets, r.inputSetup[0][1]) << ", "
@@ -779,8 +793,11 @@ void SoundServer(Context& c, const Args& a) {
     SignalSpec signal;
   };
   std::vector<Heard> signals;
+  std::vector<std::pair<int, SinkBinding>> bindings;
   {
     auto lock = SharedState::ForMachine().Acquire();
+    for (int card = 0; card < static_cast<int>(hw.cards.size()); ++card)
+      if (lock->cards[card].analogSink.bound) bindings.push_back({card + 1, lock->cards[card].analogSink});
     for (int card = 0; card < static_cast<int>(hw.cards.size()); ++card)
       for (Direction dir : {Direction::in, Direction::out})
         for (int k = 0; k < kKindsPerCard; ++k) {
@@ -805,7 +822,56 @@ void SoundServer(Context& c, const Args& a) {
     else
       c.text << "card " << h.card << " " << h.device << " " << SignalText(h.signal) << ": " << verdict << "\n";
   }
+  if (c.json) c.j.EndArray().BeginArray("bindings");
+  for (const auto& [card, binding] : bindings) {
+    SoundServerAnswer sink = AskSoundServer("", kSoundServerWaitMs, BoundSinkName(binding));
+    const std::string now = sink.sinkFound ? "the sink is there (" + sink.sinkName + ")" : sink.sinkError;
+    if (c.json)
+      c.j.BeginObject()
+          .Field("card", card)
+          .Field("device", "out:analog")
+          .Field("sink", BindingText(binding))
+          .Field("found", sink.sinkFound)
+          .Field("sound", now)
+          .EndObject();
+    else
+      c.text << "card " << card << " out:analog " << BindingText(binding) << ": " << now << "\n";
+  }
   if (c.json) c.j.EndArray().EndObject();
+}
+
+// Lets the card's analog output stand for a sound-server sink. Only asks the
+// server: the sink's volume and mute stay as they are.
+void Bind(Context& c, const Args& a) {
+  Need(a, 3, 3, "bind CARD analog-out SINK|default");
+  int card = CardArg(a[0]);
+  if (a[1] != "analog-out") throw UsageError("only the analog output binds to a sink (analog-out), not \"" + a[1] + "\"");
+  const std::string sink = a[2] == "default" ? "" : a[2];
+  if (a[2].empty() || sink.size() > 200 || sink.find_first_of(std::string("\0\n\r", 3)) != std::string::npos)
+    throw UsageError("a sink name has 1 to 200 characters and no line breaks");
+  SoundServerAnswer answer = AskSoundServer("", kSoundServerWaitMs, sink.empty() ? "@DEFAULT_SINK@" : sink);
+  if (!answer.answers) throw Refused("no sound server answers (" + answer.error + ")");
+  if (!answer.sinkFound) throw Refused(answer.sinkError);
+  WithCard(card, [&](SharedCard&, CardRuntime& r) {
+    SinkBinding& b = r.analogSink;
+    std::memset(&b, 0, sizeof b);
+    std::memcpy(b.sink, sink.data(), sink.size());
+    b.bound = 1;
+    b.known = 1;
+    b.volume = answer.sinkVolume;
+    b.mute = CardMuteWord(answer.sinkMuted);
+  });
+  const std::string named = Quoted(answer.sinkDescription.empty() ? answer.sinkName : answer.sinkDescription) + " (" +
+                            answer.sinkName + ")";
+  Done(c, "card " + a[0] + "'s analog output stands for " + (sink.empty() ? "the default sink, now " : "") + named);
+}
+
+void Unbind(Context& c, const Args& a) {
+  Need(a, 2, 2, "unbind CARD analog-out");
+  int card = CardArg(a[0]);
+  if (a[1] != "analog-out") throw UsageError("only the analog output binds to a sink (analog-out), not \"" + a[1] + "\"");
+  WithCard(card, [&](SharedCard&, CardRuntime& r) { std::memset(&r.analogSink, 0, sizeof r.analogSink); });
+  Done(c, "card " + a[0] + "'s analog output is the card's own again");
 }
 
 void Reset(Context& c, const Args& a) {
@@ -905,6 +971,8 @@ const std::vector<Command>& Commands() {
       {"signal", Signal,
        "signal CARD in|out KIND silence|pattern|noise | wav FILE | pulse [SOURCE] [--channels L,R] [--level N] "
        "[--period MS]"},
+      {"bind", Bind, "bind CARD analog-out SINK|default   the analog output stands for a sound-server sink"},
+      {"unbind", Unbind, "unbind CARD analog-out      the analog output is the card's own again"},
       {"sound-server", SoundServer, "sound-server                 whether the sound server answers; what pulse signals hear"},
       {"reset", Reset, "reset CARD                   the card's running state as it comes up"},
       {"entry", Entry, "entry --normal | [--delay MS] [--hang|--crash] [--verb VERB]   configuration entry faults"},

@@ -17,6 +17,7 @@
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
+#include "manager/tests/card_headers.h"
 #include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -81,6 +82,7 @@ TEST_F(InputScreenshots, AnalogAndDigitalInputWindows) {
     ASSERT_NE(analog, nullptr);
     LightMeters(analog);
     SaveSections(analog, "manager-analog-input" + suffix);
+    manager::testing::ExpectCardHeaders(analog, true);
     auto* digital = Open<TfrmDigInp>(wkDigitalInputs);
     ASSERT_NE(digital, nullptr);
     // One refresh: the first card's rate, the second card's "No Lock".
@@ -92,6 +94,7 @@ TEST_F(InputScreenshots, AnalogAndDigitalInputWindows) {
     }
     LightMeters(digital);
     SaveSections(digital, "manager-digital-input" + suffix);
+    manager::testing::ExpectCardHeaders(digital, true);
     EXPECT_TRUE(boxes.Boxes().empty());
     TearDown();
   }

@@ -14,6 +14,7 @@
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/tests/program_windows.h"
+#include "manager/tests/card_headers.h"
 #include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -68,6 +69,7 @@ TEST_F(OutputScreenshots, AnalogAndDigitalOutputWithOneAndTwoCards) {
     vcl::ui::ResizeWindow(dig, dig->Kind().MaxWidth(cards), dig->Height());
     LightMeters(dig);
     SaveSections(dig, "manager-digital-output" + suffix);
+    manager::testing::ExpectCardHeaders(dig, false);
 
     ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
     auto* ana = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
@@ -75,6 +77,7 @@ TEST_F(OutputScreenshots, AnalogAndDigitalOutputWithOneAndTwoCards) {
     vcl::ui::ResizeWindow(ana, ana->Kind().MaxWidth(cards), ana->Height());
     LightMeters(ana);
     SaveSections(ana, "manager-analog-output" + suffix);
+    manager::testing::ExpectCardHeaders(ana, false);
     if (cards == 2) {
       // The second card plays ADAT: the launcher closed and locked the digital windows.
       EXPECT_FALSE(MixControlWnd->chkDigitalOutputs->Enabled());

@@ -3,6 +3,8 @@
 // the model, and the model's Checked/State is what the box shows. The
 // pressed look while the mouse is held is the only local state.
 #include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -149,7 +151,13 @@ class IndicatorAdapter : public StyledButtonAdapter {
       QStyleOptionFocusRect focus;
       focus.initFrom(w);
       QRect used = painter.boundingRect(text, flags | Qt::TextShowMnemonic, option.text);
-      focus.rect = used.adjusted(-1, 0, 1, 0).intersected(QRect(0, 0, width, height));
+      QRect frame = used.adjusted(-1, 0, 1, 0);
+      // A blank column between the frame and the ink: a last letter whose
+      // ink reaches the end of its advance ("m") would touch the frame.
+      const InkSpan ink = InkOf(painter.font(), ShownText(option.text), painter.device()->devicePixelRatioF());
+      frame.setLeft(std::min(frame.left(), used.left() + static_cast<int>(std::ceil(ink.left)) - 2));
+      frame.setRight(std::max(frame.right(), used.left() + static_cast<int>(std::floor(ink.right)) + 1));
+      focus.rect = frame.intersected(QRect(0, 0, width, height));
       w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, w);
     }
   }

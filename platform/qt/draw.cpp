@@ -1,5 +1,7 @@
 #include "qt/draw.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include "qt/convert.h"
@@ -49,6 +51,43 @@ void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int 
   painter.drawText(rect.translated(1, 1), flags, shown);
   painter.setPen(SysColor(vcl::clBtnShadow));
   painter.drawText(rect, flags, shown);
+}
+
+QString ShownText(const QString& text, bool mnemonics) {
+  if (!mnemonics) return text;
+  QString shown;
+  shown.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QChar('&') && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+InkSpan InkOf(const QFont& font, const QString& line, qreal ratio) {
+  const QFontMetrics metrics(font);
+  const int pad = metrics.height();  // room for ink before and past the advance
+  const QSize size(metrics.horizontalAdvance(line) + 2 * pad, metrics.height());
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(pad, metrics.ascent()), line);
+  }
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  }
+  if (first < 0) return {};
+  return {first / ratio - pad, (last + 1) / ratio - pad};
 }
 
 }  // namespace nuvrel::qt

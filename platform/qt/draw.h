@@ -30,4 +30,18 @@ void FlatBorder(QPainter& painter, QRect& rect);
 void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int flags, const QColor& color,
                  bool enabled, bool mnemonics = true);
 
+// The caption as it shows: without its mnemonic markers ("&&" shows one '&').
+QString ShownText(const QString& text, bool mnemonics = true);
+
+// The columns that the ink of one line of text covers when it is drawn from
+// x = 0 at the device pixel ratio `ratio`: the first and one past the last,
+// in the layout's pixels (halves at ratio 2). Rendered, not taken from the
+// outlines: hinting moves ink, and a letter's ink may reach to the end of
+// its advance or past it.
+struct InkSpan {
+  qreal left = 0;
+  qreal right = 0;
+};
+InkSpan InkOf(const QFont& font, const QString& line, qreal ratio);
+
 }  // namespace nuvrel::qt

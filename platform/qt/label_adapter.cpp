@@ -17,6 +17,23 @@ namespace nuvrel::qt {
 
 namespace {
 
+// An auto-sized label is as wide as the model measures its text. Where the
+// font on screen lays the line out a fraction wider, so that the ink of its
+// last letter would be cut at the edge, the letters move that fraction
+// closer together.
+void FitLine(QFont& font, const QString& line, int width, qreal ratio) {
+  if (line.size() < 2 || line.contains(QChar('\n'))) return;
+  // Glyphs stand on whole device pixels: moving the last one by the
+  // overflow moves the others by their share of it, rounded.
+  qreal overflow = InkOf(font, line, ratio).right - width;
+  qreal spacing = 0;
+  for (int tries = 0; overflow > 0 && tries < 3; ++tries) {
+    spacing -= overflow / static_cast<qreal>(line.size() - 1);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    overflow = InkOf(font, line, ratio).right - width;
+  }
+}
+
 class LabelAdapter : public ControlAdapter {
  public:
   explicit LabelAdapter(vcl::TLabel* label) : ControlAdapter(label), label_(label) {}
@@ -48,8 +65,10 @@ class LabelAdapter : public ControlAdapter {
         break;
     }
     if (label_->WordWrap()) flags |= Qt::TextWordWrap;
-    const QFont& font = Widget()->font();
+    QFont font = Widget()->font();
     const QString text = DisplayText(label_->Caption());
+    if (label_->AutoSize() && !label_->WordWrap() && label_->Alignment() == vcl::taLeftJustify)
+      FitLine(font, ShownText(text, label_->ShowAccelChar()), r.width(), painter.device()->devicePixelRatioF());
     const QColor color = ToQColor(label_->Font()->Color());
     const bool enabled = LooksEnabled(label_);
     if (!label_->Transparent()) {

@@ -36,6 +36,9 @@ Machine::Machine(const std::string& display, const std::string& traceChannels) {
   env_["NUVREL_DEBUG_FILE"] = trace_;
   env_.erase("WAYLAND_DISPLAY");
   env_.erase("SESSION_MANAGER");
+  // No session bus: neither the developer's desktop's nor one that Qt would
+  // autolaunch through dbus-launch (it outlives the test as a leftover).
+  env_["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + root_ + "/no-bus";
   mkdir((root_ + "/xdg").c_str(), 0700);
 }
 

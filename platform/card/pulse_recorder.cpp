@@ -334,8 +334,8 @@ class Recorder {
 
   void ConnectStream(Stream& stream, const pa_channel_map& map) {
     if (stream.stream) return;  // a second answer about the same source
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, map.channels};
-    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &spec, &map);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, map.channels};
+    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &format, &map);
     if (!s) return StreamFailed(stream.name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
     stream.stream = s;
     pa_->streamSetStateCallback(s, &Recorder::OnStreamState, &stream);

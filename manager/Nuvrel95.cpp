@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
   // Asking what the program is changes nothing: answered before anything is set up.
   if (auto answered = nuvrel::AnswerCommandLine({argv + 1, argv + argc}, {"Nuvrel95", kUsage}, std::cout, std::cerr))
     return *answered;
-  if (!nuvrel::CheckWindowsDirectory("Nuvrel95")) return 1;
 #ifdef NUVREL_WITH_QT
   if (std::string missing = nuvrel::qt::MissingDisplay(); !missing.empty()) {
     std::fprintf(stderr, "Nuvrel95: %s\n", missing.c_str());
     return 1;
   }
 #endif
+  if (!nuvrel::CheckWindowsDirectory("Nuvrel95")) return 1;
   nuvrel::card::RegisterDriverModule();
   nuvrel::user::InstallEndOfSession();
   // The embedded card's installation and the driver's answer to the state

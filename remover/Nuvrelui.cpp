@@ -33,12 +33,14 @@ int main(int argc, char** argv) {
   // Asking what the program is changes nothing: answered before anything is set up.
   if (auto answered = nuvrel::AnswerCommandLine({argv + 1, argv + argc}, {"Nuvrelui", kUsage}, std::cout, std::cerr))
     return *answered;
-  if (!nuvrel::CheckWindowsDirectory("Nuvrelui")) return 1;
 #ifdef NUVREL_REMOVER_QT
   if (std::string missing = nuvrel::qt::MissingDisplay(); !missing.empty()) {
     std::fprintf(stderr, "Nuvrelui: %s\n", missing.c_str());
     return 1;
   }
+#endif
+  if (!nuvrel::CheckWindowsDirectory("Nuvrelui")) return 1;
+#ifdef NUVREL_REMOVER_QT
   std::unique_ptr<nuvrel::qt::Session> presentation;
   try {
     presentation = nuvrel::qt::StartPresentation(argc, argv);

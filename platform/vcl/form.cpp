@@ -82,6 +82,13 @@ void TForm::LoadFormText(std::string_view text, std::string_view form_name) {
     throw;
   }
   reading_ = false;
+  // A field the class registered but the form data does not hold would stay
+  // null until a handler touched it: the form is refused here instead.
+  std::string missing;
+  for (const auto& [name, binding] : fields_)
+    if (!binding.bound) missing += (missing.empty() ? "" : ", ") + name;
+  if (!missing.empty())
+    throw EReadError("Formulardaten von " + std::string(form_name) + ": keine Objekte für die Felder " + missing);
   created_ = true;
   DoCreate();
   // Visible = True in the design: the form shows once it is created.

@@ -376,5 +376,36 @@ TEST_F(FormDataTest, OnCreateErrorsLeaveTheConstructorTheSilentAbortToo) {
   EXPECT_EQ(owner.ComponentCount(), 0);
 }
 
+TEST_F(FormDataTest, AFieldTheFormDataDoesNotHoldStopsTheFormBeforeItIsCreated) {
+  class TRenamed : public TForm {
+   public:
+    explicit TRenamed(TComponent* owner) : TForm(owner) {
+      Field("btnGo", btnGo);
+      Field("lbTitle", lbTitle);
+      Field("chkLink", chkLink);
+      HandlerFunction<TNotifyEvent>("FormCreate", [this](TObject*) { created = true; });
+      LoadFormText("object frmRenamed: TRenamed\n  OnCreate = FormCreate\n"
+                   "  object btnStart: TButton\n  end\n  object lbTitle: TLabel\n  end\nend\n",
+                   "TRenamed");
+    }
+    TButton* btnGo = nullptr;
+    TLabel* lbTitle = nullptr;
+    TCheckBox* chkLink = nullptr;
+    bool created = false;
+  };
+  TComponent owner(nullptr);
+  try {
+    new TRenamed(&owner);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    std::string message = e.Message();
+    EXPECT_NE(message.find("TRenamed"), std::string::npos) << message;
+    EXPECT_NE(message.find("btngo"), std::string::npos) << message;
+    EXPECT_NE(message.find("chklink"), std::string::npos) << message;
+    EXPECT_EQ(message.find("lbtitle"), std::string::npos) << "a bound field is not named: " << message;
+  }
+  EXPECT_EQ(owner.ComponentCount(), 0) << "a form refused leaves nothing behind";
+}
+
 }  // namespace
 }  // namespace nuvrel::vcl

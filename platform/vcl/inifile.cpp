@@ -42,6 +42,22 @@ std::vector<std::string> ReadList(const char* section, const std::string& file) 
 }
 }  // namespace
 
+int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int fallback) const {
+  return IntegerOf(ReadString(section, ident, ""), fallback);
+}
+
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
+  return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+void TCustomIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& fallback) const {
   std::vector<char> buffer(kValueBuffer);
@@ -53,28 +69,12 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   }
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int fallback) const {
-  return IntegerOf(ReadString(section, ident, ""), fallback);
-}
-
-bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
-  return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
-}
-
 void TIniFile::WriteError() const {
   throw EIniFileException("nach " + file_name_ + " kann nicht geschrieben werden");
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
   if (!WritePrivateProfileStringA(section.c_str(), ident.c_str(), value.c_str(), file_name_.c_str())) WriteError();
-}
-
-void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
-  WriteString(section, ident, IntToStr(value));
-}
-
-void TIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
-  WriteString(section, ident, value ? "1" : "0");
 }
 
 std::vector<std::string> TIniFile::Sections() const { return ReadList(nullptr, file_name_); }
@@ -111,7 +111,7 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
 }
 
 TMemIniFile::TMemIniFile(std::string file_name, std::size_t max_size)
-    : file_name_(std::move(file_name)), max_size_(max_size) {}
+    : TCustomIniFile(std::move(file_name)), max_size_(max_size) {}
 
 TMemIniFile::~TMemIniFile() = default;
 
@@ -145,24 +145,8 @@ std::string TMemIniFile::TooLargeMessage() const {
   return file_name_ + " ist beschädigt (größer als " + size + ") und wird weder gelesen noch geschrieben";
 }
 
-int TMemIniFile::ReadInteger(const std::string& section, const std::string& ident, int fallback) const {
-  return IntegerOf(ReadString(section, ident, ""), fallback);
-}
-
-bool TMemIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
-  return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
-}
-
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
   pending_.push_back({section, ident, value});
-}
-
-void TMemIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
-  WriteString(section, ident, IntToStr(value));
-}
-
-void TMemIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
-  WriteString(section, ident, value ? "1" : "0");
 }
 
 void TMemIniFile::UpdateFile() {

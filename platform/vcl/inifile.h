@@ -16,21 +16,36 @@ class IniView;
 
 namespace nuvrel::vcl {
 
-class TIniFile : public TObject {
+// What both INI file classes share: the file's name and how integers and
+// booleans are kept as text.
+class TCustomIniFile : public TObject {
  public:
-  explicit TIniFile(std::string file_name) : file_name_(std::move(file_name)) {}
+  explicit TCustomIniFile(std::string file_name) : file_name_(std::move(file_name)) {}
   const std::string& FileName() const { return file_name_; }
 
-  std::string ReadString(const std::string& section, const std::string& ident, const std::string& fallback) const;
+  virtual std::string ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& fallback) const = 0;
   // Decimal, or hexadecimal with "0x"/"0X"; anything else gives the default.
   int ReadInteger(const std::string& section, const std::string& ident, int fallback) const;
   // An integer value that is not 0 reads as true.
   bool ReadBool(const std::string& section, const std::string& ident, bool fallback) const;
-  // Writes raise EIniFileException "nach %s kann nicht geschrieben werden"
-  // (the file name) when the file cannot be written.
-  void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+  virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
   void WriteInteger(const std::string& section, const std::string& ident, int value);
   void WriteBool(const std::string& section, const std::string& ident, bool value);  // "1" / "0"
+
+ protected:
+  std::string file_name_;
+};
+
+class TIniFile : public TCustomIniFile {
+ public:
+  using TCustomIniFile::TCustomIniFile;
+
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& fallback) const override;
+  // Writes raise EIniFileException "nach %s kann nicht geschrieben werden"
+  // (the file name) when the file cannot be written.
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
 
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& ident) const;
@@ -44,7 +59,6 @@ class TIniFile : public TObject {
 
  private:
   [[noreturn]] void WriteError() const;
-  std::string file_name_;
 };
 
 // An INI file for reading and writing many keys at a time: read once, at the
@@ -52,21 +66,17 @@ class TIniFile : public TObject {
 // encodings of TIniFile; writes are kept until UpdateFile writes them all in
 // one go, as that many TIniFile writes would. A file larger than `max_size`
 // bytes is not read (TooLarge; every read gives its default) and not written.
-class TMemIniFile : public TObject {
+class TMemIniFile : public TCustomIniFile {
  public:
   explicit TMemIniFile(std::string file_name, std::size_t max_size = static_cast<std::size_t>(-1));
   ~TMemIniFile() override;
-  const std::string& FileName() const { return file_name_; }
   bool TooLarge() const;
   // "<file> ist beschädigt (größer als <limit>) und wird weder gelesen noch geschrieben"
   std::string TooLargeMessage() const;
 
-  std::string ReadString(const std::string& section, const std::string& ident, const std::string& fallback) const;
-  int ReadInteger(const std::string& section, const std::string& ident, int fallback) const;
-  bool ReadBool(const std::string& section, const std::string& ident, bool fallback) const;
-  void WriteString(const std::string& section, const std::string& ident, const std::string& value);
-  void WriteInteger(const std::string& section, const std::string& ident, int value);
-  void WriteBool(const std::string& section, const std::string& ident, bool value);  // "1" / "0"
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& fallback) const override;
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
   // Writes what was written since the last call. A value a line cannot hold
   // stops there (those before it are written); then, and when the file cannot
   // be written, EIniFileException "nach %s kann nicht geschrieben werden";
@@ -75,7 +85,6 @@ class TMemIniFile : public TObject {
   void UpdateFile();
 
  private:
-  std::string file_name_;
   const profile::IniView& View() const;
   std::size_t max_size_;
   mutable bool too_large_ = false;

@@ -1,21 +1,19 @@
 #include "card/pulse_recorder.h"
 
-#include <sys/eventfd.h>
-#include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "card/pulse_client.h"
 #include "card/pulse_library.h"
 #include "winbase/text.h"
 #include "winbase/trace.h"
@@ -26,7 +24,6 @@ namespace {
 constexpr int kMaxChannels = PA_CHANNELS_MAX;
 // 6.4 s of peaks: more than the longest interval one peak read covers (5 s).
 constexpr std::size_t kHistory = 256;
-constexpr int kRetryMs = 500;
 // How long the latest peaks stand for the time after them: longer without
 // new ones means the source stopped sending (a stuck server, an idle device).
 constexpr std::int64_t kHoldMs = 1000;
@@ -64,7 +61,7 @@ struct Stream {
   pa_stream* stream = nullptr;
 };
 
-class Recorder {
+class Recorder final : public PulseClient::Owner {
  public:
   static Recorder& Instance() {
     static Recorder* recorder = new Recorder;  // its loop thread lives as long as the process
@@ -95,25 +92,39 @@ class Recorder {
     if (changed) Wake();
   }
 
-  Stereo Level(const SignalSpec& signal, std::int64_t ms) {
+  // The largest level of the milliseconds from + 1 to `to`, in one look at
+  // the peaks: a meter's read covers a hundred milliseconds or more.
+  Stereo Peak(const SignalSpec& signal, std::int64_t from, std::int64_t to) {
+    if (from >= to) return {};
     const std::string name = PulseSourceName(signal);
     if (activeDemand) activeDemand->Note(name);
     std::lock_guard lock(mutex_);
     auto it = sources_.find(name);
     if (it == sources_.end() || it->second.peaks.empty() || it->second.channels == 0) return {};
     const Source& s = it->second;
-    if (ms > s.peaks.back().ms + kHoldMs) return {};
+    // A millisecond after the latest values reads them for kHoldMs, then silence.
+    if (from + 1 > s.peaks.back().ms + kHoldMs) return {};
     std::string missing;
     auto [left, right] = PulseChannelPair(signal, s.channels, &missing);
     if (!missing.empty()) return {};
-    // The values that cover `ms` arrived with the first entry at or after it.
-    auto at = std::lower_bound(s.peaks.begin(), s.peaks.end(), ms,
-                               [](const Peaks& p, std::int64_t t) { return p.ms < t; });
-    const Peaks& p = at == s.peaks.end() ? s.peaks.back() : *at;
-    auto scale = [&](int channel) {
-      return static_cast<std::int32_t>(std::lround(p.level[channel] * static_cast<double>(signal.level) / 32767.0));
+    // The values that cover a millisecond arrived with the first entry at or
+    // after it (the latest past them all): the interval is covered by the
+    // entries from the one covering from + 1 to the one covering `to`.
+    auto first = std::lower_bound(s.peaks.begin(), s.peaks.end(), from + 1,
+                                  [](const Peaks& p, std::int64_t t) { return p.ms < t; });
+    if (first == s.peaks.end()) first = std::prev(s.peaks.end());
+    auto last = std::lower_bound(first, s.peaks.end(), to, [](const Peaks& p, std::int64_t t) { return p.ms < t; });
+    if (last == s.peaks.end()) last = std::prev(s.peaks.end());
+    std::uint16_t high[2] = {0, 0};
+    for (auto p = first;; ++p) {
+      high[0] = std::max(high[0], p->level[static_cast<std::size_t>(left)]);
+      high[1] = std::max(high[1], p->level[static_cast<std::size_t>(right)]);
+      if (p == last) break;
+    }
+    auto scale = [&](std::uint16_t level) {
+      return static_cast<std::int32_t>(std::lround(level * static_cast<double>(signal.level) / 32767.0));
     };
-    return {scale(left), scale(right)};
+    return {scale(high[0]), scale(high[1])};
   }
 
   std::optional<PulseSourceState> StateOf(const std::string& name) {
@@ -123,45 +134,20 @@ class Recorder {
     return PulseSourceState{it->second.wanted, it->second.channels, it->second.received, it->second.why};
   }
 
-  bool Connected() {
-    std::lock_guard lock(mutex_);
-    return connected_;
-  }
+  bool Connected() const { return client_.IsConnected(); }
 
  private:
   // ---- the metering threads' side ----
 
   // Starts the loop on first use and rings its bell; never waits for the loop.
   void Wake() {
-    std::call_once(startOnce_, [this] {
-      bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-      if (bell_ < 0) return Fail(std::string("no eventfd for the sound server's loop: ") + std::strerror(errno));
-      // Loading the library and starting its thread take milliseconds: not on the thread that meters.
-      std::thread([this] { StartLoop(); }).detach();
-    });
-    const std::uint64_t one = 1;
-    if (bell_ >= 0 && write(bell_, &one, sizeof one) < 0) {
-      // The counter is full only when the loop has not read it for 2^64 rings: it will.
-    }
+    client_.Wake();
     std::lock_guard lock(mutex_);
     if (!failure_.empty())
       for (auto& [name, source] : sources_) source.why = failure_;
   }
 
-  // The rings made before the loop runs wait in the eventfd's counter.
-  void StartLoop() {
-    std::string error;
-    pa_ = LoadPulseLibrary(&error);
-    if (!pa_) return Fail(error);
-    loop_ = pa_->threadedNew();
-    if (!loop_) return Fail("the sound server's main loop cannot be created");
-    api_ = pa_->threadedApi(loop_);
-    // Before the loop runs, nothing else touches it: no lock needed.
-    api_->io_new(api_, bell_, PA_IO_EVENT_INPUT, &Recorder::OnBell, this);
-    if (pa_->threadedStart(loop_) < 0) Fail("the sound server's main loop cannot be started");
-  }
-
-  void Fail(const std::string& why) {
+  void LoopFailed(const std::string& why) override {
     trace::Line(trace::Channel::card, "pulse error=" + Quoted(why) + " (sound-server signals are silent)");
     std::lock_guard lock(mutex_);
     failure_ = why;
@@ -170,16 +156,11 @@ class Recorder {
 
   // ---- the loop thread's side ----
 
-  static void OnBell(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
-    std::uint64_t count;
-    if (read(fd, &count, sizeof count) < 0) {
-      // Nothing to read: a ring already handled.
-    }
-    static_cast<Recorder*>(self)->Reconcile();
-  }
+  const PulseLibrary& Pa() const { return client_.Library(); }
+  pa_context* Context() const { return client_.Context(); }
 
   // Makes the streams match what is wanted: connects, opens and closes.
-  void Reconcile() {
+  void Reconcile() override {
     std::vector<std::string> wanted, unwanted;
     {
       std::lock_guard lock(mutex_);
@@ -195,58 +176,24 @@ class Recorder {
       Disconnect();
       return;
     }
-    if (!context_) {
-      if (!retry_) Connect();
-      return;
-    }
-    if (pa_->contextGetState(context_) != PA_CONTEXT_READY) return;  // the streams open when it is
+    if (!client_.Ensure()) return;  // the streams open when it is ready
     for (const auto& name : wanted)
       if (!streams_.count(name)) OpenStream(name);
   }
 
-  void Connect() {
-    context_ = pa_->contextNew(api_, "Zentam virtual card");
-    if (!context_) return ServerGone("the sound server's client cannot be created");
-    pa_context* connecting = context_;
-    pa_->contextSetStateCallback(connecting, &Recorder::OnContextState, this);
-    // A failure may already have been reported through the state callback, which let the context go.
-    if (pa_->contextConnect(connecting, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == connecting)
-      ServerGone(PulseError(*pa_, connecting));
-  }
-
-  static void OnContextState(pa_context* c, void* self) {
-    auto* r = static_cast<Recorder*>(self);
-    switch (r->pa_->contextGetState(c)) {
-      case PA_CONTEXT_READY: {
-        {
-          std::lock_guard lock(r->mutex_);
-          r->connected_ = true;
-          r->lost_ = false;
-          for (auto& [name, source] : r->sources_) source.why = "the peak stream is starting";
-        }
-        trace::Line(trace::Channel::card, "pulse connected server=" + Quoted(r->Server()));
-        r->Reconcile();
-        break;
-      }
-      case PA_CONTEXT_FAILED:
-      case PA_CONTEXT_TERMINATED:
-        r->lost_ |= r->Connected();
-        r->ServerGone(PulseError(*r->pa_, c));
-        break;
-      default:
-        break;
+  void Connected(pa_context*) override {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& [name, source] : sources_) source.why = "the peak stream is starting";
     }
-  }
-
-  std::string Server() const {
-    const char* s = context_ ? pa_->contextGetServer(context_) : nullptr;
-    return s ? s : "";
+    trace::Line(trace::Channel::card, "pulse connected server=" + Quoted(client_.Server()));
+    Reconcile();
   }
 
   // The connection failed or broke: every source is silent, and a retry is due while any is wanted.
-  void ServerGone(const std::string& reason) {
-    const std::string why = (lost_ ? "the sound server went away: " : "no sound server answers: ") + reason;
-    DropConnection();
+  void Lost(const std::string& reason, bool broke) override {
+    const std::string why = (broke ? "the sound server went away: " : "no sound server answers: ") + reason;
+    ReleaseStreams();
     bool anyWanted = false;
     {
       std::lock_guard lock(mutex_);
@@ -256,49 +203,19 @@ class Recorder {
       }
     }
     trace::Line(trace::Channel::card, "pulse error=" + Quoted(why) + " (silent; retrying)");
-    if (anyWanted) ArmRetry();
+    if (anyWanted) client_.RetryLater();
   }
 
   void Disconnect() {
-    lost_ = false;
-    if (retry_) {
-      api_->time_free(retry_);
-      retry_ = nullptr;
-    }
-    if (!context_) return;
-    DropConnection();
-    trace::Line(trace::Channel::card, "pulse disconnected (nothing is metered)");
+    const bool was = client_.Context() != nullptr;
+    ReleaseStreams();
+    client_.Disconnect();
+    if (was) trace::Line(trace::Channel::card, "pulse disconnected (nothing is metered)");
   }
 
-  void DropConnection() {
+  void ReleaseStreams() {
     for (auto& [name, stream] : streams_) Release(*stream);
     streams_.clear();
-    if (context_) {
-      // Callbacks first, so the context's last state changes do not reach a recorder that let it go.
-      pa_->contextSetStateCallback(context_, nullptr, nullptr);
-      pa_->contextDisconnect(context_);
-      pa_->contextUnref(context_);
-      context_ = nullptr;
-    }
-    std::lock_guard lock(mutex_);
-    connected_ = false;
-  }
-
-  void ArmRetry() {
-    if (retry_) return;
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    tv.tv_usec += kRetryMs * 1000;
-    tv.tv_sec += tv.tv_usec / 1000000;
-    tv.tv_usec %= 1000000;
-    retry_ = api_->time_new(api_, &tv, &Recorder::OnRetry, this);
-  }
-
-  static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self) {
-    auto* r = static_cast<Recorder*>(self);
-    api->time_free(e);
-    r->retry_ = nullptr;
-    r->Reconcile();
   }
 
   // The stream's shape is fixed when it connects and never changed: the
@@ -310,9 +227,9 @@ class Recorder {
     auto stream = std::make_unique<Stream>(Stream{this, name});
     Stream* raw = stream.get();
     streams_[name] = std::move(stream);
-    raw->asking = pa_->getSourceInfoByName(context_, name.c_str(), &Recorder::OnSourceInfo, raw);
+    raw->asking = Pa().getSourceInfoByName(Context(), name.c_str(), &Recorder::OnSourceInfo, raw);
     if (!raw->asking) StreamFailed(name, "the sound server cannot tell about source " + Quoted(name) + ": " +
-                                             PulseError(*pa_, context_));
+                                             PulseError(Pa(), Context()));
   }
 
   static void OnSourceInfo(pa_context* c, const pa_source_info* info, int eol, void* data) {
@@ -320,26 +237,26 @@ class Recorder {
     Recorder* r = stream->recorder;
     if (eol == 0 && info) return r->ConnectStream(*stream, info->channel_map);
     if (stream->asking) {
-      r->pa_->operationUnref(stream->asking);
+      r->Pa().operationUnref(stream->asking);
       stream->asking = nullptr;
     }
     if (eol < 0) {
       const std::string name = stream->name;  // the stream is freed below
-      r->StreamFailed(name, r->pa_->contextErrno(c) == PA_ERR_NOENTITY
+      r->StreamFailed(name, r->Pa().contextErrno(c) == PA_ERR_NOENTITY
                                 ? "the sound server has no source " + Quoted(name)
                                 : "the sound server cannot tell about source " + Quoted(name) + ": " +
-                                      PulseError(*r->pa_, c));
+                                      PulseError(r->Pa(), c));
     }
   }
 
   void ConnectStream(Stream& stream, const pa_channel_map& map) {
     if (stream.stream) return;  // a second answer about the same source
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, map.channels};
-    pa_stream* s = pa_->streamNew(context_, "Zentam card meter", &format, &map);
-    if (!s) return StreamFailed(stream.name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
+    pa_stream* s = Pa().streamNew(Context(), "Zentam card meter", &format, &map);
+    if (!s) return StreamFailed(stream.name, "the sound server refused the peak stream: " + PulseError(Pa(), Context()));
     stream.stream = s;
-    pa_->streamSetStateCallback(s, &Recorder::OnStreamState, &stream);
-    pa_->streamSetReadCallback(s, &Recorder::OnPeaks, &stream);
+    Pa().streamSetStateCallback(s, &Recorder::OnStreamState, &stream);
+    Pa().streamSetReadCallback(s, &Recorder::OnPeaks, &stream);
     pa_buffer_attr attr;
     std::memset(&attr, 0xFF, sizeof attr);
     attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * map.channels);
@@ -347,17 +264,17 @@ class Recorder {
     // A named source is recorded or nothing is; the default monitor may follow the server's moves.
     if (stream.name != kDefaultMonitor) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     const std::string name = stream.name;
-    if (pa_->streamConnectRecord(s, name.c_str(), &attr, flags) < 0 && streams_.count(name) &&
+    if (Pa().streamConnectRecord(s, name.c_str(), &attr, flags) < 0 && streams_.count(name) &&
         streams_[name]->stream == s)
-      StreamFailed(name, "the sound server refused the peak stream: " + PulseError(*pa_, context_));
+      StreamFailed(name, "the sound server refused the peak stream: " + PulseError(Pa(), Context()));
   }
 
   static void OnStreamState(pa_stream* s, void* data) {
     auto* stream = static_cast<Stream*>(data);
     Recorder* r = stream->recorder;
-    switch (r->pa_->streamGetState(s)) {
+    switch (r->Pa().streamGetState(s)) {
       case PA_STREAM_READY: {
-        const int channels = std::min<int>(r->pa_->streamGetSampleSpec(s)->channels, kMaxChannels);
+        const int channels = std::min<int>(r->Pa().streamGetSampleSpec(s)->channels, kMaxChannels);
         {
           std::lock_guard lock(r->mutex_);
           auto it = r->sources_.find(stream->name);
@@ -374,10 +291,10 @@ class Recorder {
       case PA_STREAM_FAILED:
       case PA_STREAM_TERMINATED: {
         const std::string name = stream->name;  // the stream is freed below
-        const int error = r->pa_->contextErrno(r->context_);
+        const int error = r->Pa().contextErrno(r->Context());
         std::string why = error == PA_ERR_NOENTITY
                               ? "the sound server has no source " + Quoted(name)
-                              : "the sound server refused the peak stream: " + PulseError(*r->pa_, r->context_);
+                              : "the sound server refused the peak stream: " + PulseError(r->Pa(), r->Context());
         r->StreamFailed(name, why);
         break;
       }
@@ -395,7 +312,7 @@ class Recorder {
       if (it != sources_.end()) Silence(it->second, why);
     }
     trace::Line(trace::Channel::card, "pulse source=" + Quoted(name) + " error=" + Quoted(why) + " (silent; retrying)");
-    ArmRetry();
+    client_.RetryLater();
   }
 
   void CloseStream(const std::string& name) {
@@ -407,16 +324,16 @@ class Recorder {
 
   void Release(Stream& stream) {
     if (stream.asking) {
-      pa_->operationCancel(stream.asking);  // its answer must not reach a freed stream
-      pa_->operationUnref(stream.asking);
+      Pa().operationCancel(stream.asking);  // its answer must not reach a freed stream
+      Pa().operationUnref(stream.asking);
       stream.asking = nullptr;
     }
     if (!stream.stream) return;
-    pa_->streamSetStateCallback(stream.stream, nullptr, nullptr);
-    pa_->streamSetReadCallback(stream.stream, nullptr, nullptr);
-    if (pa_->streamGetState(stream.stream) == PA_STREAM_READY || pa_->streamGetState(stream.stream) == PA_STREAM_CREATING)
-      pa_->streamDisconnect(stream.stream);
-    pa_->streamUnref(stream.stream);
+    Pa().streamSetStateCallback(stream.stream, nullptr, nullptr);
+    Pa().streamSetReadCallback(stream.stream, nullptr, nullptr);
+    if (Pa().streamGetState(stream.stream) == PA_STREAM_READY || Pa().streamGetState(stream.stream) == PA_STREAM_CREATING)
+      Pa().streamDisconnect(stream.stream);
+    Pa().streamUnref(stream.stream);
   }
 
   static void Silence(Source& source, const std::string& why) {
@@ -428,14 +345,14 @@ class Recorder {
   static void OnPeaks(pa_stream* s, size_t, void* data) {
     auto* stream = static_cast<Stream*>(data);
     Recorder* r = stream->recorder;
-    const int channels = r->pa_->streamGetSampleSpec(s)->channels;
+    const int channels = r->Pa().streamGetSampleSpec(s)->channels;
     const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
     for (;;) {
       const void* bytes = nullptr;
       std::size_t size = 0;
-      if (r->pa_->streamPeek(s, &bytes, &size) < 0 || size == 0) return;
+      if (r->Pa().streamPeek(s, &bytes, &size) < 0 || size == 0) return;
       if (bytes) r->Store(stream->name, static_cast<const float*>(bytes), size / frameBytes, channels);
-      r->pa_->streamDrop(s);  // a hole (no bytes) is dropped as well
+      r->Pa().streamDrop(s);  // a hole (no bytes) is dropped as well
     }
   }
 
@@ -461,22 +378,14 @@ class Recorder {
     source.received += frames;
   }
 
-  std::mutex mutex_;  // sources_, demand_, connected_, failure_
+  std::mutex mutex_;  // sources_, demand_, failure_
   std::map<std::string, Source> sources_;
   std::map<MeterKey, std::set<std::string>> demand_;
-  bool connected_ = false;
   std::string failure_;  // why no loop runs
 
-  std::once_flag startOnce_;
-  const PulseLibrary* pa_ = nullptr;
-  pa_threaded_mainloop* loop_ = nullptr;
-  pa_mainloop_api* api_ = nullptr;
-  int bell_ = -1;
+  PulseClient client_{*this};
 
   // The loop thread's alone.
-  pa_context* context_ = nullptr;
-  pa_time_event* retry_ = nullptr;
-  bool lost_ = false;  // a connection broke, and none has been made since
   std::map<std::string, std::unique_ptr<Stream>> streams_;
 };
 
@@ -496,7 +405,11 @@ void ReleasePulseDemand(MeterKey key) {
 }
 
 Stereo PulseSignalLevel(const SignalSpec& signal, std::int64_t ms) {
-  return Recorder::Instance().Level(signal, ms);
+  return Recorder::Instance().Peak(signal, ms - 1, ms);
+}
+
+Stereo PulseSignalPeak(const SignalSpec& signal, std::int64_t from, std::int64_t to) {
+  return Recorder::Instance().Peak(signal, from, to);
 }
 
 std::pair<int, int> PulseChannelPair(const SignalSpec& signal, int sourceChannels, std::string* missing) {

@@ -62,6 +62,8 @@ void ReleasePulseDemand(MeterKey key);
 // the next has not arrived), silence while none arrive. Sound-server signals
 // follow the system's clock; a test clock does not hold them.
 Stereo PulseSignalLevel(const SignalSpec& signal, std::int64_t ms);
+// The largest PulseSignalLevel() of the milliseconds from + 1 to `to`, each side on its own.
+Stereo PulseSignalPeak(const SignalSpec& signal, std::int64_t from, std::int64_t to);
 
 // The source's channels (0-based) that a signal hears left and right, or the
 // reason why the source does not have them.

@@ -1,17 +1,13 @@
 #include "card/pulse_sink.h"
 
-#include <sys/eventfd.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "card/pulse_client.h"
 #include "card/pulse_library.h"
 #include "card/sink_volume.h"
 #include "winbase/text.h"
@@ -20,7 +16,6 @@
 namespace nuvrel::card {
 namespace {
 
-constexpr int kRetryMs = 500;
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
 
 ChannelSide SideOf(pa_channel_position_t p) {
@@ -65,7 +60,7 @@ struct Watched {
   pa_operation* asking = nullptr;
 };
 
-class SinkClient {
+class SinkClient final : public PulseClient::Owner {
  public:
   static SinkClient& Instance() {
     static SinkClient* client = new SinkClient;  // its loop thread lives as long as the process
@@ -90,51 +85,17 @@ class SinkClient {
         if (mute) w->mute = mute;
       }
     }
-    Wake();
+    client_.Wake();
   }
 
   SinkRequests Sent() {
     std::lock_guard lock(mutex_);
     return sent_;
   }
-  bool Connected() {
-    std::lock_guard lock(mutex_);
-    return connected_;
-  }
+  bool Connected() const { return client_.IsConnected(); }
 
  private:
   using Key = std::pair<SharedState*, int>;
-
-  void Wake() {
-    std::call_once(startOnce_, [this] {
-      bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-      if (bell_ < 0) return;
-      std::thread([this] { StartLoop(); }).detach();
-    });
-    const std::uint64_t one = 1;
-    if (bell_ >= 0 && write(bell_, &one, sizeof one) < 0) {
-      // Full only after 2^64 rings the loop has not read: it will.
-    }
-  }
-
-  void StartLoop() {
-    std::string error;
-    pa_ = LoadPulseLibrary(&error);
-    if (!pa_) return trace::Line(trace::Channel::card, "sink error=" + Quoted(error));
-    loop_ = pa_->threadedNew();
-    if (!loop_) return;
-    api_ = pa_->threadedApi(loop_);
-    api_->io_new(api_, bell_, PA_IO_EVENT_INPUT, &SinkClient::OnBell, this);
-    pa_->threadedStart(loop_);
-  }
-
-  static void OnBell(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
-    std::uint64_t count;
-    if (read(fd, &count, sizeof count) < 0) {
-      // A ring already handled.
-    }
-    static_cast<SinkClient*>(self)->Reconcile();
-  }
 
   // The loop's view of what is watched; retired entries are let go once nothing of theirs is pending.
   std::vector<Watched*> All() {
@@ -143,8 +104,8 @@ class SinkClient {
     for (auto& [key, w] : watched_) all.push_back(w.get());
     for (auto it = retired_.begin(); it != retired_.end();) {
       if ((*it)->asking) {
-        pa_->operationCancel((*it)->asking);
-        pa_->operationUnref((*it)->asking);
+        Pa().operationCancel((*it)->asking);
+        Pa().operationUnref((*it)->asking);
         (*it)->asking = nullptr;
       }
       if (!(*it)->sendingVolume && !(*it)->sendingMute)
@@ -155,66 +116,40 @@ class SinkClient {
     return all;
   }
 
-  void Reconcile() {
-    if (!context_) {
-      if (!retry_) Connect();
-      return;
-    }
-    if (pa_->contextGetState(context_) != PA_CONTEXT_READY) return;
+  const PulseLibrary& Pa() const { return client_.Library(); }
+  pa_context* Context() const { return client_.Context(); }
+
+  void Reconcile() override {
+    if (!client_.Ensure()) return;
     for (Watched* w : All()) {
       if (!w->seen && !w->asking) Ask(*w);
       Send(*w);
     }
   }
 
-  void Connect() {
-    context_ = pa_->contextNew(api_, "Zentam virtual card");
-    if (!context_) return Gone("the sound server's client cannot be created");
-    pa_context* connecting = context_;
-    pa_->contextSetStateCallback(connecting, &SinkClient::OnContextState, this);
-    if (pa_->contextConnect(connecting, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == connecting)
-      Gone(PulseError(*pa_, connecting));
+  void Connected(pa_context* c) override {
+    {
+      std::lock_guard lock(mutex_);
+      serverGone_ = false;
+    }
+    Pa().contextSetSubscribeCallback(c, &SinkClient::OnEvent, this);
+    if (pa_operation* o = Pa().contextSubscribe(
+            c, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
+            nullptr))
+      Pa().operationUnref(o);
+    trace::Line(trace::Channel::card, "sink connected");
+    Reconcile();
   }
 
-  static void OnContextState(pa_context* c, void* self) {
-    auto* r = static_cast<SinkClient*>(self);
-    switch (r->pa_->contextGetState(c)) {
-      case PA_CONTEXT_READY:
-        {
-          std::lock_guard lock(r->mutex_);
-          r->connected_ = true;
-          r->serverGone_ = false;
-        }
-        r->pa_->contextSetSubscribeCallback(c, &SinkClient::OnEvent, r);
-        if (pa_operation* o = r->pa_->contextSubscribe(
-                c, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-                nullptr, nullptr))
-          r->pa_->operationUnref(o);
-        trace::Line(trace::Channel::card, "sink connected");
-        r->Reconcile();
-        break;
-      case PA_CONTEXT_FAILED:
-      case PA_CONTEXT_TERMINATED:
-        r->Gone(PulseError(*r->pa_, c));
-        break;
-      default:
-        break;
-    }
+  void LoopFailed(const std::string& why) override {
+    trace::Line(trace::Channel::card, "sink error=" + Quoted(why));
   }
 
   // The server cannot be reached: the card's own volume and mute answer until it can.
-  void Gone(const std::string& reason) {
+  void Lost(const std::string& reason, bool) override {
     const std::string why = "the sound server does not answer (" + reason + "); the card's own volume and mute apply";
-    if (context_) {
-      pa_->contextSetStateCallback(context_, nullptr, nullptr);
-      pa_->contextSetSubscribeCallback(context_, nullptr, nullptr);
-      pa_->contextDisconnect(context_);
-      pa_->contextUnref(context_);
-      context_ = nullptr;
-    }
     {
       std::lock_guard lock(mutex_);
-      connected_ = false;
       serverGone_ = true;
       for (auto& [key, w] : watched_) {
         w->volume.reset();
@@ -232,20 +167,7 @@ class SinkClient {
       });
     }
     trace::Line(trace::Channel::card, "sink error=" + Quoted(why) + " (retrying)");
-    if (retry_) return;
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    tv.tv_usec += kRetryMs * 1000;
-    tv.tv_sec += tv.tv_usec / 1000000;
-    tv.tv_usec %= 1000000;
-    retry_ = api_->time_new(api_, &tv, &SinkClient::OnRetry, this);
-  }
-
-  static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self) {
-    auto* r = static_cast<SinkClient*>(self);
-    api->time_free(e);
-    r->retry_ = nullptr;
-    r->Reconcile();
+    client_.RetryLater();
   }
 
   static void OnEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
@@ -262,7 +184,7 @@ class SinkClient {
   }
 
   void Ask(Watched& w) {
-    w.asking = pa_->getSinkInfoByName(context_, w.sink.c_str(), &SinkClient::OnSinkInfo, &w);
+    w.asking = Pa().getSinkInfoByName(Context(), w.sink.c_str(), &SinkClient::OnSinkInfo, &w);
   }
 
   static void OnSinkInfo(pa_context* c, const pa_sink_info* info, int eol, void* data) {
@@ -291,14 +213,14 @@ class SinkClient {
       return;
     }
     if (w.asking) {
-      r.pa_->operationUnref(w.asking);
+      r.Pa().operationUnref(w.asking);
       w.asking = nullptr;
     }
     if (eol < 0) {
-      const std::string why = r.pa_->contextErrno(c) == PA_ERR_NOENTITY
+      const std::string why = r.Pa().contextErrno(c) == PA_ERR_NOENTITY
                                   ? "the sound server has no sink " + Quoted(w.sink) + " now"
                                   : "the sound server cannot tell about sink " + Quoted(w.sink) + ": " +
-                                        PulseError(*r.pa_, c);
+                                        PulseError(r.Pa(), c);
       r.Publish(w, [&](SinkBinding& b) {
         b.known = 0;
         CopyText(b.note, sizeof b.note, why);
@@ -337,7 +259,7 @@ class SinkClient {
 
   // Sends the newest volume and mute asked for, one request of each kind at a time.
   void Send(Watched& w) {
-    if (!context_ || !w.seen) return;
+    if (!client_.IsConnected() || !w.seen) return;
     std::optional<std::uint32_t> volume, mute;
     {
       std::lock_guard lock(mutex_);
@@ -350,8 +272,8 @@ class SinkClient {
         pa_cvolume cv{};
         cv.channels = static_cast<std::uint8_t>(next.size());
         for (std::size_t i = 0; i < next.size(); ++i) cv.values[i] = next[i];
-        if (pa_operation* o = pa_->setSinkVolumeByName(context_, w.sink.c_str(), &cv, &SinkClient::OnVolumeSet, &w)) {
-          pa_->operationUnref(o);
+        if (pa_operation* o = Pa().setSinkVolumeByName(Context(), w.sink.c_str(), &cv, &SinkClient::OnVolumeSet, &w)) {
+          Pa().operationUnref(o);
           w.sendingVolume = true;
           w.volumes = next;
           std::lock_guard lock(mutex_);
@@ -361,8 +283,8 @@ class SinkClient {
     }
     if (mute) {
       if (pa_operation* o =
-              pa_->setSinkMuteByName(context_, w.sink.c_str(), SinkMuted(*mute) ? 1 : 0, &SinkClient::OnMuteSet, &w)) {
-        pa_->operationUnref(o);
+              Pa().setSinkMuteByName(Context(), w.sink.c_str(), SinkMuted(*mute) ? 1 : 0, &SinkClient::OnMuteSet, &w)) {
+        Pa().operationUnref(o);
         w.sendingMute = true;
         std::lock_guard lock(mutex_);
         ++sent_.mute;
@@ -377,28 +299,20 @@ class SinkClient {
     (volume ? w.sendingVolume : w.sendingMute) = false;
     if (!success) {
       const std::string why = std::string("the sound server refused the ") + (volume ? "volume" : "mute") + ": " +
-                              PulseError(*pa_, c);
+                              PulseError(Pa(), c);
       Publish(w, [&](SinkBinding& b) { CopyText(b.note, sizeof b.note, why); });
       if (!w.asking) Ask(w);  // what the sink holds answers again
     }
     Send(w);
   }
 
-  std::mutex mutex_;  // watched_ (the map and the wanted settings), retired_, sent_, connected_
-  bool connected_ = false;
+  std::mutex mutex_;  // watched_ (the map and the wanted settings), retired_, sent_, serverGone_
   bool serverGone_ = false;  // the server failed to answer, and has not answered since
   std::map<Key, std::unique_ptr<Watched>> watched_;
   std::vector<std::unique_ptr<Watched>> retired_;
   SinkRequests sent_;
 
-  std::once_flag startOnce_;
-  const PulseLibrary* pa_ = nullptr;
-  pa_threaded_mainloop* loop_ = nullptr;
-  pa_mainloop_api* api_ = nullptr;
-  int bell_ = -1;
-  // The loop thread's alone.
-  pa_context* context_ = nullptr;
-  pa_time_event* retry_ = nullptr;
+  PulseClient client_{*this};
 };
 
 }  // namespace

@@ -165,8 +165,9 @@ Stereo SignalPeak(const SignalSpec& signal, std::int64_t from, std::int64_t to, 
       }
       return peak;
     }
-    case SignalKind::noise:
     case SignalKind::pulse:
+      return PulseSignalPeak(signal, from, to);
+    case SignalKind::noise:
       for (std::int64_t ms = from + 1; ms <= to; ++ms) take(SignalLevel(signal, ms, seed));
       return peak;
   }

@@ -21,7 +21,7 @@ void PulseClient::Wake() {
     bell_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (bell_ < 0)
       return owner_.LoopFailed(std::string("no eventfd for the sound server's loop: ") + std::strerror(errno));
-    // Loading the library and starting its thread take milliseconds: not on the thread that rings.
+    // Loading the library takes milliseconds: not on the thread that rings. The thread that loads it runs the loop.
     std::thread([this] { StartLoop(); }).detach();
   });
   const std::uint64_t one = 1;
@@ -36,12 +36,10 @@ void PulseClient::StartLoop() {
   const PulseLibrary* pa = LoadPulseLibrary(&error);
   if (!pa) return owner_.LoopFailed(error);
   pa_ = pa;
-  loop_ = pa_->threadedNew();
-  if (!loop_) return owner_.LoopFailed("the sound server's main loop cannot be created");
-  api_ = pa_->threadedApi(loop_);
-  // Before the loop runs, nothing else touches it: no lock needed.
+  api_ = loop_.Api();
   api_->io_new(api_, bell_, PA_IO_EVENT_INPUT, &PulseClient::OnBell, this);
-  if (pa_->threadedStart(loop_) < 0) owner_.LoopFailed("the sound server's main loop cannot be started");
+  loop_.Run();
+  owner_.LoopFailed(std::string("the sound server's main loop ended: ") + std::strerror(errno));
 }
 
 void PulseClient::OnBell(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {

@@ -1,9 +1,9 @@
 // One connection of this process to the sound server, run by libpulse in a
-// thread of its own: the recorder's (pulse_recorder.h) and the bound sinks'
-// (pulse_sink.h). Any thread may ring its bell; the library is loaded and the
-// loop started on the first ring, by a short-lived thread, so the ringing
-// thread never waits for the server, the library or the loop. Everything else
-// here runs on the loop thread, in the owner's callbacks.
+// thread of its own (pulse_loop.h): the recorder's (pulse_recorder.h) and the
+// bound sinks' (pulse_sink.h). Any thread may ring its bell; the library is
+// loaded and the loop started on the first ring, by a thread of its own, so
+// the ringing thread never waits for the server, the library or the loop.
+// Everything else here runs on the loop thread, in the owner's callbacks.
 //
 // The connection is made when the owner asks for it; when it fails or breaks
 // the context is let go, the owner told why, and the owner may ask for a
@@ -13,10 +13,12 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "card/pulse_library.h"
+#include "card/pulse_loop.h"
 
 namespace nuvrel::card {
 
@@ -39,7 +41,9 @@ class PulseClient {
     ~Owner() = default;
   };
 
-  explicit PulseClient(Owner& owner) : owner_(owner) {}
+  // `gather`: see pulse_loop.h.
+  explicit PulseClient(Owner& owner, std::chrono::milliseconds gather = std::chrono::milliseconds(0))
+      : owner_(owner), loop_(gather) {}
   PulseClient(const PulseClient&) = delete;
   PulseClient& operator=(const PulseClient&) = delete;
 
@@ -47,6 +51,8 @@ class PulseClient {
   void Wake();
   // Any thread: whether the connection is ready.
   bool IsConnected() const { return connected_.load(); }
+  // Wake-ups of the loop from waiting so far (benchmarks).
+  std::uint64_t WakeUps() const { return loop_.WakeUps(); }
 
   // ---- the loop thread's side ----
   const PulseLibrary& Library() const { return *pa_; }
@@ -76,7 +82,7 @@ class PulseClient {
   int bell_ = -1;
   std::atomic<bool> connected_{false};
   const PulseLibrary* pa_ = nullptr;
-  pa_threaded_mainloop* loop_ = nullptr;
+  PulseLoop loop_;
   pa_mainloop_api* api_ = nullptr;
   // The loop thread's alone.
   pa_context* context_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -28,6 +29,9 @@ constexpr std::size_t kHistory = 256;
 // new ones means the source stopped sending (a stuck server, an idle device).
 constexpr std::int64_t kHoldMs = 1000;
 constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
+// The peaks that arrive within this time are taken in at once (pulse_loop.h):
+// half a meter's rhythm of ten reads a second.
+constexpr std::chrono::milliseconds kGather(50);
 
 thread_local PulseDemand* activeDemand = nullptr;
 
@@ -59,6 +63,7 @@ struct Stream {
   std::string name;
   pa_operation* asking = nullptr;  // the source's description, until it arrives
   pa_stream* stream = nullptr;
+  int channels = 0;  // of its samples, fixed when it connects
 };
 
 class Recorder final : public PulseClient::Owner {
@@ -135,6 +140,7 @@ class Recorder final : public PulseClient::Owner {
   }
 
   bool Connected() const { return client_.IsConnected(); }
+  std::uint64_t WakeUps() const { return client_.WakeUps(); }
 
  private:
   // ---- the metering threads' side ----
@@ -255,6 +261,7 @@ class Recorder final : public PulseClient::Owner {
     pa_stream* s = Pa().streamNew(Context(), "Zentam card meter", &format, &map);
     if (!s) return StreamFailed(stream.name, "the sound server refused the peak stream: " + PulseError(Pa(), Context()));
     stream.stream = s;
+    stream.channels = map.channels;
     Pa().streamSetStateCallback(s, &Recorder::OnStreamState, &stream);
     Pa().streamSetReadCallback(s, &Recorder::OnPeaks, &stream);
     pa_buffer_attr attr;
@@ -342,17 +349,21 @@ class Recorder final : public PulseClient::Owner {
     source.why = why;
   }
 
-  static void OnPeaks(pa_stream* s, size_t, void* data) {
+  // Takes what the callback says is readable, and no more: every call into
+  // libpulse costs a system call (its check for a fork), and a peak stream
+  // sends 40 to 50 fragments a second.
+  static void OnPeaks(pa_stream* s, size_t readable, void* data) {
     auto* stream = static_cast<Stream*>(data);
     Recorder* r = stream->recorder;
-    const int channels = r->Pa().streamGetSampleSpec(s)->channels;
+    const int channels = stream->channels;
     const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
-    for (;;) {
+    while (readable > 0) {
       const void* bytes = nullptr;
       std::size_t size = 0;
       if (r->Pa().streamPeek(s, &bytes, &size) < 0 || size == 0) return;
       if (bytes) r->Store(stream->name, static_cast<const float*>(bytes), size / frameBytes, channels);
       r->Pa().streamDrop(s);  // a hole (no bytes) is dropped as well
+      readable -= std::min(readable, size);
     }
   }
 
@@ -383,7 +394,7 @@ class Recorder final : public PulseClient::Owner {
   std::map<MeterKey, std::set<std::string>> demand_;
   std::string failure_;  // why no loop runs
 
-  PulseClient client_{*this};
+  PulseClient client_{*this, kGather};
 
   // The loop thread's alone.
   std::map<std::string, std::unique_ptr<Stream>> streams_;
@@ -436,6 +447,10 @@ std::optional<PulseSourceState> PulseSourceStateOf(const std::string& source) {
 
 bool PulseConnected() {
   return Recorder::Instance().Connected();
+}
+
+std::uint64_t PulseWakeUps() {
+  return Recorder::Instance().WakeUps();
 }
 
 }  // namespace nuvrel::card

@@ -83,5 +83,7 @@ std::optional<PulseSourceState> PulseSourceStateOf(const std::string& source);
 
 // Whether this process is connected to the sound server (it is only while it records).
 bool PulseConnected();
+// How often the thread that receives the peaks woke up so far (benchmarks).
+std::uint64_t PulseWakeUps();
 
 }  // namespace nuvrel::card

@@ -111,9 +111,10 @@ void BM_MeteringSoundServer(benchmark::State& state) {
   }
 
   double cpu = 0, readerCpu = 0, serverCpu = 0, wall = 0;
-  std::uint64_t values = 0;
+  std::uint64_t values = 0, wakeUps = 0;
   for (auto _ : state) {
     auto s0 = PulseSourceStateOf(source);
+    const std::uint64_t k0 = PulseWakeUps();
     const double c0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), r0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     double p0 = 0;
     for (pid_t pid : server.ServerPids()) p0 += OtherProcessSeconds(pid);
@@ -131,12 +132,14 @@ void BM_MeteringSoundServer(benchmark::State& state) {
     serverCpu -= p0;
     auto s1 = PulseSourceStateOf(source);
     if (s0 && s1) values += s1->received - s0->received;
+    wakeUps += PulseWakeUps() - k0;
   }
   state.counters["core_percent"] = 100.0 * cpu / wall;
   // The libpulse loop receiving the peaks: everything but the thread that reads them.
   state.counters["loop_core_percent"] = 100.0 * (cpu - readerCpu) / wall;
   state.counters["server_core_percent"] = 100.0 * serverCpu / wall;
   state.counters["peaks_per_s"] = static_cast<double>(values) / wall;
+  state.counters["loop_wakeups_per_s"] = static_cast<double>(wakeUps) / wall;
   WOWGlobalUnlockFree16(vp);
   for (HandleId h : handles) control.Close(h);
 }

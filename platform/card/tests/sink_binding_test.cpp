@@ -6,6 +6,7 @@
 // leaves the card working. What the server holds is read with pactl, as an
 // administrator would. Waits are bounded polls; nothing asserts a timing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <functional>
@@ -241,5 +242,38 @@ TEST_P(SinkBindingTest, BadInputIsRefusedInOneLineAndTheCardStaysAsItWas) {
   }
   setenv("PULSE_SERVER", ours.c_str(), 1);
   EXPECT_EQ(Binding(), "not bound");
+  EXPECT_EQ(SinkVolume("music"), (std::vector<std::uint32_t>{40000, 40000}));
+}
+
+TEST_P(SinkBindingTest, ASlowServerHoldsUpNoDragAndOneThatVanishesMidDragLeavesTheCardItsOwn) {
+  Tool({"bind", "1", "analog-out", "music"});
+  ASSERT_EQ(Get(WODM_GETVOLUME), Word(CardVolume(40000), CardVolume(40000)));
+  ASSERT_TRUE(Eventually([] { return BoundSinksConnected(); }));
+  // The server stops answering: a whole drag still goes through at once, one request waits for the
+  // server and the newest setting takes the place of the others.
+  kill(server_.Pid(), SIGSTOP);
+  const auto sentBefore = SinkRequestsSent().volume;
+  for (std::uint32_t v = 0; v <= 65535; v += 257) Set(WODM_SETVOLUME, Word(v, v));
+  EXPECT_LE(SinkRequestsSent().volume - sentBefore, 1u) << "none queued behind a stopped server";
+  kill(server_.Pid(), SIGCONT);
+  EXPECT_TRUE(Eventually([&] { return SinkVolume("music") == std::vector<std::uint32_t>{65536, 65536}; }))
+      << server_.Pactl("get-sink-volume music");
+  EXPECT_LE(SinkRequestsSent().volume - sentBefore, 2u);
+
+  // The server vanishes halfway through a drag: every step is taken, the card keeps the last one.
+  std::uint32_t last = 0;
+  for (std::uint32_t v = 65535, step = 0; step < 128; v -= 257, ++step) {
+    if (step == 64) server_.Kill();
+    last = Word(v, v);
+    Set(WODM_SETVOLUME, last);
+  }
+  EXPECT_TRUE(Eventually([&] { return !Card().analogSink.known; })) << Binding();
+  EXPECT_EQ(Get(WODM_GETVOLUME), last);
+  EXPECT_TRUE(Card().analogSink.bound) << "the binding holds while the server is away";
+  // It returns as its script starts it: the output reads that, and nothing set while it was away reaches it.
+  server_.Start();
+  EXPECT_TRUE(Eventually([&] {
+    return Card().analogSink.known && Get(WODM_GETVOLUME) == Word(CardVolume(40000), CardVolume(40000));
+  })) << Binding();
   EXPECT_EQ(SinkVolume("music"), (std::vector<std::uint32_t>{40000, 40000}));
 }

@@ -1,5 +1,6 @@
 #include "card/pulse_client.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ void PulseClient::Wake() {
 
 // The rings made before the loop runs wait in the eventfd's counter.
 void PulseClient::StartLoop() {
+  pthread_setname_np(pthread_self(), thread_);
   std::string error;
   const PulseLibrary* pa = LoadPulseLibrary(&error);
   if (!pa) return owner_.LoopFailed(error);

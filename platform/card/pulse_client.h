@@ -41,9 +41,9 @@ class PulseClient {
     ~Owner() = default;
   };
 
-  // `gather`: see pulse_loop.h.
-  explicit PulseClient(Owner& owner, std::chrono::milliseconds gather = std::chrono::milliseconds(0))
-      : owner_(owner), loop_(gather) {}
+  // `thread`: the loop thread's name (at most 15 characters, as ps and top show it); `gather`: see pulse_loop.h.
+  PulseClient(Owner& owner, const char* thread, std::chrono::milliseconds gather = std::chrono::milliseconds(0))
+      : owner_(owner), thread_(thread), loop_(gather) {}
   PulseClient(const PulseClient&) = delete;
   PulseClient& operator=(const PulseClient&) = delete;
 
@@ -78,6 +78,7 @@ class PulseClient {
   static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self);
 
   Owner& owner_;
+  const char* thread_;
   std::once_flag startOnce_;
   int bell_ = -1;
   std::atomic<bool> connected_{false};

@@ -8,9 +8,8 @@
 //
 // `gather`: after the loop woke from waiting, it waits again no sooner than
 // `gather` later; what arrived meanwhile is handled in one go. A peak stream
-// sends 40 to 50 small messages a second: gathered over 50 ms they cost one
-// wake-up instead of two per message, and a meter read ten times a second
-// still sees the values of the last 50 ms.
+// sends 40 to 50 small messages a second: gathered over 100 ms they cost one
+// wake-up instead of two per message.
 #pragma once
 
 #include <poll.h>

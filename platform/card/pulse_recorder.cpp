@@ -30,8 +30,9 @@ constexpr std::size_t kHistory = 256;
 constexpr std::int64_t kHoldMs = 1000;
 constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
 // The peaks that arrive within this time are taken in at once (pulse_loop.h):
-// half a meter's rhythm of ten reads a second.
-constexpr std::chrono::milliseconds kGather(50);
+// the meters' rhythm of ten reads a second, so each read still finds the
+// peaks of the time since the one before, at most one read later.
+constexpr std::chrono::milliseconds kGather(100);
 
 thread_local PulseDemand* activeDemand = nullptr;
 
@@ -114,12 +115,14 @@ class Recorder final : public PulseClient::Owner {
     if (!missing.empty()) return {};
     // The values that cover a millisecond arrived with the first entry at or
     // after it (the latest past them all): the interval is covered by the
-    // entries from the one covering from + 1 to the one covering `to`.
+    // entries from the one covering from + 1 to the one covering `to`, and
+    // every entry of that millisecond (peaks taken in together share it).
     auto first = std::lower_bound(s.peaks.begin(), s.peaks.end(), from + 1,
                                   [](const Peaks& p, std::int64_t t) { return p.ms < t; });
     if (first == s.peaks.end()) first = std::prev(s.peaks.end());
-    auto last = std::lower_bound(first, s.peaks.end(), to, [](const Peaks& p, std::int64_t t) { return p.ms < t; });
-    if (last == s.peaks.end()) last = std::prev(s.peaks.end());
+    auto upper = std::upper_bound(first, s.peaks.end(), to, [](std::int64_t t, const Peaks& p) { return t < p.ms; });
+    auto last = upper == first ? first : std::prev(upper);
+    if (last->ms < to && std::next(last) != s.peaks.end()) ++last;
     std::uint16_t high[2] = {0, 0};
     for (auto p = first;; ++p) {
       high[0] = std::max(high[0], p->level[static_cast<std::size_t>(left)]);
@@ -394,7 +397,7 @@ class Recorder final : public PulseClient::Owner {
   std::map<MeterKey, std::set<std::string>> demand_;
   std::string failure_;  // why no loop runs
 
-  PulseClient client_{*this, kGather};
+  PulseClient client_{*this, "card meters", kGather};
 
   // The loop thread's alone.
   std::map<std::string, std::unique_ptr<Stream>> streams_;

@@ -92,7 +92,11 @@ class SinkClient final : public PulseClient::Owner {
     std::lock_guard lock(mutex_);
     return sent_;
   }
-  bool Connected() const { return client_.IsConnected(); }
+  // Connected, and taking settings: a server that was away has been answering since.
+  bool Connected() {
+    std::lock_guard lock(mutex_);
+    return client_.IsConnected() && !serverGone_;
+  }
 
  private:
   using Key = std::pair<SharedState*, int>;
@@ -312,7 +316,7 @@ class SinkClient final : public PulseClient::Owner {
   std::vector<std::unique_ptr<Watched>> retired_;
   SinkRequests sent_;
 
-  PulseClient client_{*this};
+  PulseClient client_{*this, "card sinks"};
 };
 
 }  // namespace

@@ -1,18 +1,25 @@
-// What metering the sound server's audio costs: this process's CPU (the
-// libpulse loop receiving peaks, and the peak reads; the loop's part alone
-// beside it) as a share of one core
-// while the card's devices hear a stereo source, or four ADAT pairs of an
-// eight-channel source, and are read ten times a second as the I/O windows
-// read them; the same reads of the moving pattern beside it, and the sound
-// server's own CPU (all of PipeWire's processes: pipewire, wireplumber,
-// pipewire-pulse). Each run is 3 s of real time against a private sound
-// server (tests/sound_server.h): PulseAudio, and PipeWire with pipewire-pulse.
+// What metering the sound server's audio costs. One stereo source (the
+// analog input) and an eight-channel one (four ADAT pairs) metered at once
+// and read ten times a second as the I/O windows read them, against a private
+// sound server (tests/sound_server.h): PulseAudio, and PipeWire with
+// pipewire-pulse. In alternating rounds of 2 s (medians of three): the card's
+// recording, and the yardstick, the desktop's own volume control's way of
+// metering the same two sources (a peak stream each, of the same shape, in
+// libpulse's threaded main loop). Figures: the CPU of the thread that receives
+// the peaks as a share of one core, absolute and as a ratio to the
+// yardstick's; the whole process's (with the reads); its wake-ups a second;
+// and the sound server's own CPU (all of PipeWire's processes: pipewire,
+// wireplumber, pipewire-pulse) beside each.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <pulse/pulseaudio.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -63,90 +70,196 @@ double OtherProcessSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-enum Scenario { kPattern = 0, kStereo = 1, kEightChannels = 2 };
+// The CPU seconds of this process's thread named `name` (as ps shows it), on the thread's own clock.
+double ThreadSeconds(const std::string& name) {
+  double total = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(tasks)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+      std::string line;
+      std::getline(comm, line);
+      if (line != name) continue;
+      const pid_t tid = static_cast<pid_t>(std::stoi(e->d_name));
+      // The kernel's clock of one thread: what pthread_getcpuclockid() makes of its id.
+      const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);
+      total += CpuSeconds(clock);
+    }
+    closedir(tasks);
+  }
+  return total;
+}
+
+// The desktop's volume control's way of metering: one peak stream per source,
+// float peaks 40 a second, a fragment of one frame, read in libpulse's threaded main loop.
+class DesktopMeter {
+ public:
+  explicit DesktopMeter(std::vector<std::pair<std::string, pa_channel_map>> sources) : sources_(std::move(sources)) {
+    loop_ = pa_threaded_mainloop_new();
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "desktop meter");
+    pa_context_set_state_callback(context_, &DesktopMeter::OnState, this);
+    pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    pa_threaded_mainloop_start(loop_);
+  }
+  ~DesktopMeter() {
+    pa_threaded_mainloop_lock(loop_);
+    for (pa_stream* s : streams_) {
+      pa_stream_set_read_callback(s, nullptr, nullptr);
+      pa_stream_disconnect(s);
+      pa_stream_unref(s);
+    }
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+  }
+  std::uint64_t Received() const { return received_.load(); }
+
+ private:
+  static void OnState(pa_context* c, void* self) {
+    auto* m = static_cast<DesktopMeter*>(self);
+    if (pa_context_get_state(c) != PA_CONTEXT_READY) return;
+    for (const auto& [name, map] : m->sources_) {
+      const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kPulsePeaksPerSecond, map.channels};
+      pa_stream* s = pa_stream_new(c, "peak", &format, &map);
+      pa_stream_set_read_callback(s, &DesktopMeter::OnRead, m);
+      pa_buffer_attr attr;
+      std::memset(&attr, 0xFF, sizeof attr);
+      attr.fragsize = static_cast<std::uint32_t>(sizeof(float) * map.channels);
+      pa_stream_connect_record(s, name.c_str(), &attr,
+                               static_cast<pa_stream_flags_t>(PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY |
+                                                              PA_STREAM_DONT_MOVE));
+      m->streams_.push_back(s);
+    }
+  }
+  static void OnRead(pa_stream* s, size_t, void* self) {
+    const void* data = nullptr;
+    size_t size = 0;
+    if (pa_stream_peek(s, &data, &size) < 0) return;
+    if (data) static_cast<DesktopMeter*>(self)->received_ += 1;
+    if (size) pa_stream_drop(s);
+  }
+
+  std::vector<std::pair<std::string, pa_channel_map>> sources_;
+  pa_threaded_mainloop* loop_;
+  pa_context* context_;
+  std::vector<pa_stream*> streams_;
+  std::atomic<std::uint64_t> received_{0};
+};
+
+pa_channel_map Map(std::initializer_list<pa_channel_position_t> positions) {
+  pa_channel_map map{};
+  for (pa_channel_position_t p : positions) map.map[map.channels++] = p;
+  return map;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename Ready>
+bool WaitUntil(Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 void BM_MeteringSoundServer(benchmark::State& state) {
-  const auto scenario = static_cast<Scenario>(state.range(0));
-  const auto kind = static_cast<cardtest::ServerKind>(state.range(1));
+  const auto kind = static_cast<cardtest::ServerKind>(state.range(0));
   state.SetLabel(cardtest::ServerName(kind));
   cardtest::TempMachine machine;
   cardtest::SoundServer server(kind, kScript);
   Install();
   CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());
-  std::vector<int> kinds;
-  std::string source;
   {
     auto lock = SharedState::ForMachine().Acquire();
     std::string error;
-    if (scenario == kEightChannels) {
-      source = "multi.monitor";
-      for (int pair = 0; pair < 4; ++pair) {
-        kinds.push_back(kAdat12 + pair);
-        MakePulseSignal(source, 2 * pair + 1, 2 * pair + 2, 32767, &lock->cards[0].input[kAdat12 + pair], &error);
-      }
-    } else {
-      kinds.push_back(kAnalog);
-      source = "music.monitor";
-      if (scenario == kStereo) MakePulseSignal(source, 0, 0, 32767, &lock->cards[0].input[kAnalog], &error);
-    }
+    MakePulseSignal("music.monitor", 0, 0, 32767, &lock->cards[0].input[kAnalog], &error);
+    for (int pair = 0; pair < 4; ++pair)
+      MakePulseSignal("multi.monitor", 2 * pair + 1, 2 * pair + 2, 32767, &lock->cards[0].input[kAdat12 + pair],
+                      &error);
   }
   std::vector<HandleId> handles;
-  for (int kind : kinds) {
+  for (int kind : {kAnalog, kAdat12, kAdat34, kAdat56, kAdat78}) {
     HandleId h;
     control.Open(Direction::in, 0, kind, &h);
-    control.Message(h, WIDM_STARTPEAK, 0);
     handles.push_back(h);
   }
   DWORD vp = WOWGlobalAllocLock16(GMEM_ZEROINIT, 8, nullptr);
   auto readAll = [&] {
     for (HandleId h : handles) control.Message(h, WIDM_GETPEAK, vp);
   };
-  // Until the stream runs (the pattern needs no wait).
-  readAll();
-  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (scenario != kPattern && std::chrono::steady_clock::now() < ready) {
+  auto serverSeconds = [&] {
+    double t = 0;
+    for (pid_t pid : server.ServerPids()) t += OtherProcessSeconds(pid);
+    return t;
+  };
+  auto received = [](const char* source) {
     auto s = PulseSourceStateOf(source);
-    if (s && s->received >= 40) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-
-  double cpu = 0, readerCpu = 0, serverCpu = 0, wall = 0;
-  std::uint64_t values = 0, wakeUps = 0;
+    return s ? s->received : 0;
+  };
+  std::vector<double> ours, oursProcess, oursServer, oursWakeUps, desktop, desktopServer, values;
   for (auto _ : state) {
-    auto s0 = PulseSourceStateOf(source);
-    const std::uint64_t k0 = PulseWakeUps();
-    const double c0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), r0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    double p0 = 0;
-    for (pid_t pid : server.ServerPids()) p0 += OtherProcessSeconds(pid);
-    const auto w0 = std::chrono::steady_clock::now();
-    auto next = w0;
-    while (next < w0 + std::chrono::seconds(3)) {
+    for (int round = 0; round < 3; ++round) {
+      // The card's recording, while the meters read.
+      for (HandleId h : handles) control.Message(h, WIDM_STARTPEAK, 0);
       readAll();
-      next += std::chrono::milliseconds(100);
-      std::this_thread::sleep_until(next);
+      if (!WaitUntil([&] { return received("music.monitor") >= 10 && received("multi.monitor") >= 10; }))
+        return state.SkipWithError("the card's peak streams do not run");
+      const std::uint64_t v0 = received("music.monitor"), k0 = PulseWakeUps();
+      const double t0 = ThreadSeconds("card meters"), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), s0 = serverSeconds();
+      const auto w0 = std::chrono::steady_clock::now();
+      for (auto next = w0; next < w0 + std::chrono::seconds(2);) {
+        readAll();
+        next += std::chrono::milliseconds(100);
+        std::this_thread::sleep_until(next);
+      }
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+      ours.push_back(100.0 * (ThreadSeconds("card meters") - t0) / wall);
+      oursProcess.push_back(100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0) / wall);
+      oursServer.push_back(100.0 * (serverSeconds() - s0) / wall);
+      oursWakeUps.push_back(static_cast<double>(PulseWakeUps() - k0) / wall);
+      values.push_back(static_cast<double>(received("music.monitor") - v0) / wall);
+      for (HandleId h : handles) control.Message(h, WIDM_STOPPEAK, 0);
+      if (!WaitUntil([] { return !PulseConnected(); })) return state.SkipWithError("the card's recording does not stop");
+
+      // The yardstick, on the same sources.
+      DesktopMeter meter({{"music.monitor", Map({PA_CHANNEL_POSITION_FRONT_LEFT, PA_CHANNEL_POSITION_FRONT_RIGHT})},
+                          {"multi.monitor", Map({PA_CHANNEL_POSITION_AUX0, PA_CHANNEL_POSITION_AUX1,
+                                                 PA_CHANNEL_POSITION_AUX2, PA_CHANNEL_POSITION_AUX3,
+                                                 PA_CHANNEL_POSITION_AUX4, PA_CHANNEL_POSITION_AUX5,
+                                                 PA_CHANNEL_POSITION_AUX6, PA_CHANNEL_POSITION_AUX7})}});
+      if (!WaitUntil([&] { return meter.Received() >= 20; }))
+        return state.SkipWithError("the yardstick's peak streams do not run");
+      const double d0 = ThreadSeconds("threaded-ml"), ds0 = serverSeconds();
+      const auto dw0 = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - dw0).count();
+      desktop.push_back(100.0 * (ThreadSeconds("threaded-ml") - d0) / wall);
+      desktopServer.push_back(100.0 * (serverSeconds() - ds0) / wall);
     }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-    readerCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - r0;
-    for (pid_t pid : server.ServerPids()) serverCpu += OtherProcessSeconds(pid);
-    serverCpu -= p0;
-    auto s1 = PulseSourceStateOf(source);
-    if (s0 && s1) values += s1->received - s0->received;
-    wakeUps += PulseWakeUps() - k0;
   }
-  state.counters["core_percent"] = 100.0 * cpu / wall;
-  // The libpulse loop receiving the peaks: everything but the thread that reads them.
-  state.counters["loop_core_percent"] = 100.0 * (cpu - readerCpu) / wall;
-  state.counters["server_core_percent"] = 100.0 * serverCpu / wall;
-  state.counters["peaks_per_s"] = static_cast<double>(values) / wall;
-  state.counters["loop_wakeups_per_s"] = static_cast<double>(wakeUps) / wall;
+  state.counters["loop_core_percent"] = Median(ours);
+  state.counters["desktop_meter_core_percent"] = Median(desktop);
+  state.counters["loop_vs_desktop_meter"] = Median(ours) / std::max(Median(desktop), 1e-9);
+  state.counters["process_core_percent"] = Median(oursProcess);
+  state.counters["loop_wakeups_per_s"] = Median(oursWakeUps);
+  state.counters["peaks_per_s"] = Median(values);
+  state.counters["server_core_percent"] = Median(oursServer);
+  state.counters["server_core_percent_desktop_meter"] = Median(desktopServer);
   WOWGlobalUnlockFree16(vp);
   for (HandleId h : handles) control.Close(h);
 }
 BENCHMARK(BM_MeteringSoundServer)
-    ->ArgNames({"pattern0_stereo1_eight2", "pulseaudio0_pipewire1"})
-    ->ArgsProduct({{kPattern, kStereo, kEightChannels},
-                   {static_cast<int>(cardtest::ServerKind::pulseaudio), static_cast<int>(cardtest::ServerKind::pipewire)}})
+    ->ArgNames({"pulseaudio0_pipewire1"})
+    ->Arg(static_cast<int>(cardtest::ServerKind::pulseaudio))
+    ->Arg(static_cast<int>(cardtest::ServerKind::pipewire))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -105,6 +105,13 @@ class SinkBindingTest : public ::testing::TestWithParam<cardtest::ServerKind> {
     return "(no binding line)";
   }
   CardRuntime Card() { return SharedState::ForMachine().Acquire()->cards[0]; }
+  // Binds the output to "music" and waits until this process follows it: a server of an earlier
+  // test may have gone just now, and what is set before the new one answers stays the card's.
+  void BindMusic() {
+    Tool({"bind", "1", "analog-out", "music"});
+    Output();
+    ASSERT_TRUE(Eventually([] { return BoundSinksConnected(); }));
+  }
 
   cardtest::TempMachine machine_;
   cardtest::SoundServer server_{GetParam(), kScript};
@@ -143,7 +150,7 @@ TEST_P(SinkBindingTest, BindingAndOpeningChangeNothingAndTheOutputReadsWhatTheSi
 }
 
 TEST_P(SinkBindingTest, AFaderDragMovesTheSinkAsMappedWithAtMostOneRequestPerStep) {
-  Tool({"bind", "1", "analog-out", "music"});
+  BindMusic();
   ASSERT_EQ(Get(WODM_GETVOLUME), Word(CardVolume(40000), CardVolume(40000)));
   // Settled steps: each reaches the sink as mapped, one side at a time too.
   for (std::uint32_t word : {Word(65535, 65535), Word(32768, 32768), Word(1000, 50000), Word(0, 0)}) {
@@ -164,7 +171,7 @@ TEST_P(SinkBindingTest, AFaderDragMovesTheSinkAsMappedWithAtMostOneRequestPerSte
 }
 
 TEST_P(SinkBindingTest, MuteBothWaysAndChangesMadeElsewhereAreReadBack) {
-  Tool({"bind", "1", "analog-out", "music"});
+  BindMusic();
   Set(WODM_SETMUTE, 0x0000FFFFu);  // the left mute button
   EXPECT_TRUE(Eventually([&] { return SinkMutedNow("music"); }));
   Set(WODM_SETMUTE, 0);
@@ -178,7 +185,7 @@ TEST_P(SinkBindingTest, MuteBothWaysAndChangesMadeElsewhereAreReadBack) {
 }
 
 TEST_P(SinkBindingTest, TheMetersOfABoundOutputShowTheSinkAfterItsVolume) {
-  Tool({"bind", "1", "analog-out", "music"});
+  BindMusic();
   // The card's own volume is not applied again: the sink's 40000 of 65536 is cubic in amplitude.
   Set(WODM_SETMUTE, 0);
   const int expected = static_cast<int>(0.5 * 32767 * (40000.0 / 65536) * (40000.0 / 65536) * (40000.0 / 65536));
@@ -246,7 +253,7 @@ TEST_P(SinkBindingTest, BadInputIsRefusedInOneLineAndTheCardStaysAsItWas) {
 }
 
 TEST_P(SinkBindingTest, ASlowServerHoldsUpNoDragAndOneThatVanishesMidDragLeavesTheCardItsOwn) {
-  Tool({"bind", "1", "analog-out", "music"});
+  BindMusic();
   ASSERT_EQ(Get(WODM_GETVOLUME), Word(CardVolume(40000), CardVolume(40000)));
   ASSERT_TRUE(Eventually([] { return BoundSinksConnected(); }));
   // The server stops answering: a whole drag still goes through at once, one request waits for the

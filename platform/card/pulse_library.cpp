@@ -29,11 +29,6 @@ const PulseLibrary* LoadPulseLibrary(std::string* error) {
     }
     PulseLibrary l;
     std::string missing;
-    Bind(h, "pa_threaded_mainloop_new", l.threadedNew, &missing);
-    Bind(h, "pa_threaded_mainloop_start", l.threadedStart, &missing);
-    Bind(h, "pa_threaded_mainloop_get_api", l.threadedApi, &missing);
-    Bind(h, "pa_threaded_mainloop_lock", l.threadedLock, &missing);
-    Bind(h, "pa_threaded_mainloop_unlock", l.threadedUnlock, &missing);
     Bind(h, "pa_mainloop_new", l.mainloopNew, &missing);
     Bind(h, "pa_mainloop_get_api", l.mainloopApi, &missing);
     Bind(h, "pa_mainloop_iterate", l.mainloopIterate, &missing);

@@ -11,12 +11,6 @@
 namespace nuvrel::card {
 
 struct PulseLibrary {
-  pa_threaded_mainloop* (*threadedNew)() = nullptr;
-  int (*threadedStart)(pa_threaded_mainloop*) = nullptr;
-  pa_mainloop_api* (*threadedApi)(pa_threaded_mainloop*) = nullptr;
-  void (*threadedLock)(pa_threaded_mainloop*) = nullptr;
-  void (*threadedUnlock)(pa_threaded_mainloop*) = nullptr;
-
   pa_mainloop* (*mainloopNew)() = nullptr;
   pa_mainloop_api* (*mainloopApi)(pa_mainloop*) = nullptr;
   int (*mainloopIterate)(pa_mainloop*, int block, int* retval) = nullptr;

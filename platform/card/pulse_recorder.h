@@ -6,11 +6,13 @@
 // recording starts with the first handle that meters such a device and stops
 // with the last: a process whose windows show no meters records nothing.
 //
-// Threads: libpulse runs in its own thread (a threaded main loop), loaded and
-// started on first use by a short-lived thread of its own. The thread that
-// meters only reads the peaks received and, when what it meters changes,
-// notes what it wants and wakes the loop through an eventfd; it never waits
-// for the sound server, the library or the loop's lock.
+// Threads: libpulse runs in a thread of its own ("card meters"; pulse_client.h,
+// pulse_loop.h), loaded and started on first use. The thread that meters only
+// reads the peaks received and, when what it meters changes, notes what it
+// wants and wakes the loop through an eventfd; it never waits for the sound
+// server, the library or the loop. The loop takes in the peaks that arrived
+// over the last 100 ms at once, so a read ten times a second finds the peaks
+// since the read before at most one read later, and none is lost.
 #pragma once
 
 #include <compare>

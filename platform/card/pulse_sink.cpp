@@ -163,7 +163,11 @@ class SinkClient final : public PulseClient::Owner {
     for (Watched* w : All()) {
       w->seen = false;
       w->index = PA_INVALID_INDEX;
-      w->asking = nullptr;  // its answer went with the context
+      if (w->asking) {  // its answer goes with the context, which is let go right after this
+        Pa().operationCancel(w->asking);
+        Pa().operationUnref(w->asking);
+        w->asking = nullptr;
+      }
       w->sendingVolume = w->sendingMute = false;
       Publish(*w, [&](SinkBinding& b) {
         b.known = 0;

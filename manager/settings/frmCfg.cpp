@@ -6,9 +6,7 @@
 #include <utility>
 
 #include "manager/driver/transport.h"
-#include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "user/msgbox.h"
 #include "user/queue.h"
 #include "vcl/exceptions.h"
@@ -97,8 +95,8 @@ class FlagSet {
 
 }  // namespace
 
-TdlgCfg::TdlgCfg(TComponent* owner, ConfigBlock& block, int card, int cardCount)
-    : TForm(owner), block_(block), card_(card), card_count_(cardCount) {
+TdlgCfg::TdlgCfg(TComponent* owner, manager::ProgramContext& program, ConfigBlock& block, int card, int cardCount)
+    : TForm(owner), program_(program), block_(block), card_(card), card_count_(cardCount) {
   if (card < 0 || card >= kConfigCards || cardCount < 1 || cardCount > kConfigCards)
     throw ERangeError("Karte " + std::to_string(card) + " von " + std::to_string(cardCount) + " gibt es nicht");
   components::RegisterBilingualControls();
@@ -369,7 +367,7 @@ void TdlgCfg::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TdlgCfg::btnNextClick(TObject*) {
-  auto* next = new TdlgCfg(this, block_, card_ + 1, card_count_);
+  auto* next = new TdlgCfg(this, program_, block_, card_ + 1, card_count_);
   struct FreeAtEnd {
     TdlgCfg* dialog;
     ~FreeAtEnd() { dialog->Free(); }
@@ -391,7 +389,7 @@ void TdlgCfg::btnOkClick(TObject*) {
 }
 
 void TdlgCfg::btnInfoClick(TObject*) {
-  if (manager::AboutBox != nullptr) manager::AboutBox->ShowModal();
+  if (TForm* about = program_.About()) about->ShowModal();
 }
 
 // --- Change handlers ----------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "manager/components/Class_b.h"
 #include "manager/settings/configrecord.h"
+#include "manager/shell/context.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
 #include "vcl/form.h"
@@ -21,8 +22,9 @@ namespace nuvrel::settings {
 
 class TdlgCfg : public vcl::TForm {
  public:
-  // `block` stays the caller's; `card` is 0 to 3, `cardCount` 1 to 4.
-  TdlgCfg(vcl::TComponent* owner, ConfigBlock& block, int card, int cardCount);
+  // `block` stays the caller's; `card` is 0 to 3, `cardCount` 1 to 4. The
+  // program's context gives the dialog its about box ("Info").
+  TdlgCfg(vcl::TComponent* owner, manager::ProgramContext& program, ConfigBlock& block, int card, int cardCount);
 
   // Form data fields.
   vcl::TPageControl* PageControl1 = nullptr;
@@ -163,6 +165,7 @@ class TdlgCfg : public vcl::TForm {
   // Moves a GSIF slider without coupling or sending.
   void MoveGuarded(vcl::TTrackBar* bar, int position);
 
+  manager::ProgramContext& program_;
   ConfigBlock& block_;
   CardConfig work_;
   int card_;

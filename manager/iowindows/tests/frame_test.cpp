@@ -23,7 +23,6 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
@@ -54,7 +53,6 @@ class Frame : public ::testing::Test {
     wow32::testing::ClearFailures();
     wow32::testing::FailNthAllocation(0);
     program.Destroy();
-    CardTable.Clear();
     ClearWindowFactories();
   }
   void Start(int cards) {
@@ -64,11 +62,11 @@ class Frame : public ::testing::Test {
   }
   template <typename T>
   T* Open(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
-    return MixControlWnd->Window<T>(kind);
+    vcl::ui::Click(program.mixControl->Box(kind));
+    return program.mixControl->Window<T>(kind);
   }
   void Close(WindowKind kind) {
-    vcl::ui::CloseWindow(MixControlWnd->windows[kind]);
+    vcl::ui::CloseWindow(program.mixControl->windows[kind]);
     Application->ProcessMessages();
   }
   // The devices that received `message` since the log was last cleared.
@@ -200,7 +198,7 @@ TEST_F(Frame, TheMeterLoopRunsWhileTheMetersShowAndPollsEveryPair) {
   Close(wkAdatInputs);
   EXPECT_EQ(Devices(WIDM_STOPPEAK), AdatPairDevices(2));
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
   EXPECT_EQ(Devices(WIDM_CLOSE).size(), 16u);
   EXPECT_EQ(FakeDriver().openHandles, 0);
 }
@@ -308,7 +306,7 @@ TEST_F(Frame, WindowsThatCannotBeSetUpAreNotShownAndLeaveNothingOpen) {
   // The peak block cannot be had: not ready, destroyed again, silently.
   wow32::testing::FailNthAllocation(1);
   EXPECT_EQ(Open<TfrmAdatInp>(wkAdatInputs), nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(FakeDriver().openHandles, 0);
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(StateFile().find("[ADAT Inputs]"), std::string::npos) << "a window never shown saves nothing";
@@ -317,7 +315,7 @@ TEST_F(Frame, WindowsThatCannotBeSetUpAreNotShownAndLeaveNothingOpen) {
   // the handles opened before it are closed.
   FakeDriver().ins[2 + 2].failOpen = true;
   EXPECT_EQ(Open<TfrmAdatInp>(wkAdatInputs), nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(FakeDriver().openHandles, 0);
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
@@ -336,8 +334,8 @@ TEST_F(Frame, AStateFileThatCannotBeWrittenIsReportedWhileTheWindowStillCloses) 
   ASSERT_EQ(rename((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), (WindowsDirectory() + "/saved.ini").c_str()), 0);
   ASSERT_EQ(mkdir((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), 0700), 0);
   Close(wkAdatInputs);
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
   EXPECT_EQ(FakeDriver().openHandles, 0);
   ASSERT_EQ(boxes.Boxes().size(), 1u);

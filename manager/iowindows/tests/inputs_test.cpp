@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -16,11 +17,7 @@
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -61,26 +58,19 @@ const InputKind kDigital{wkDigitalInputs, "digital", DigitalIn, 560, 196, "chkIn
 class Inputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
+    program.emplace();
     ClearWindowFactories();
     RegisterIoWindows();
   }
   void TearDown() override {
     wow32::testing::FailNthAllocation(0);
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
+    program.reset();
     ClearWindowFactories();
   }
   void Start(int cards) {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program->Create();
+    program->ShowLauncher();
   }
   // Starts again with another number of cards.
   void Restart(int cards) {
@@ -90,11 +80,11 @@ class Inputs : public ::testing::Test {
     Start(cards);
   }
   TInputWindow* Open(const InputKind& k) {
-    vcl::ui::Click(MixControlWnd->Box(k.kind));
-    return MixControlWnd->Window<TInputWindow>(k.kind);
+    vcl::ui::Click(program->mixControl->Box(k.kind));
+    return program->mixControl->Window<TInputWindow>(k.kind);
   }
   void Close(const InputKind& k) {
-    vcl::ui::CloseWindow(MixControlWnd->windows[k.kind]);
+    vcl::ui::CloseWindow(program->mixControl->windows[k.kind]);
     Application->ProcessMessages();
   }
   static void Answer(UINT device, UINT message, DWORD value) { FakeDriver().answers[{false, device, message}] = {value}; }
@@ -143,6 +133,7 @@ class Inputs : public ::testing::Test {
   }
 
   manager::testing::FakeMachine machine;
+  std::optional<manager::testing::ProgramWindows> program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };
@@ -319,7 +310,7 @@ TEST_F(Inputs, TheRateShowsEverySecondAlsoWhileItsSectionIsHiddenUntilTheWindowG
   Tick(1000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 2);
   Close(kDigital);
-  ASSERT_EQ(MixControlWnd->windows[wkDigitalInputs], nullptr);
+  ASSERT_EQ(program->mixControl->windows[wkDigitalInputs], nullptr);
   FakeDriver().messages.clear();
   Tick(3000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 0);
@@ -370,7 +361,7 @@ TEST_F(Inputs, ABlockThatCannotBeHadLeavesTheWindowNotReady) {
     EXPECT_TRUE(boxes.Boxes().empty());
     if (!c.shown) {
       EXPECT_EQ(w, nullptr);
-      EXPECT_FALSE(MixControlWnd->Box(c.k.kind)->Checked());
+      EXPECT_FALSE(program->mixControl->Box(c.k.kind)->Checked());
       EXPECT_EQ(FakeDriver().openHandles, 0);
       continue;
     }

@@ -17,7 +17,6 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
@@ -139,7 +138,7 @@ end
 
 class TfrmSections : public TIOWindow {
  public:
-  explicit TfrmSections(vcl::TComponent* owner) : TIOWindow(owner, kTestFrame) {
+  TfrmSections(vcl::TComponent* owner, ProgramContext& program) : TIOWindow(owner, program, kTestFrame) {
     LoadFormText(kTestForm, "TfrmSections");
   }
 
@@ -171,7 +170,8 @@ class Sections : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearWindowFactories();
-    RegisterIoWindow(wkAnalogInputs, [](TMixControlWnd* owner) { return new TfrmSections(owner); });
+    RegisterIoWindow(wkAnalogInputs,
+                     [](vcl::TComponent* owner, ProgramContext& program) { return new TfrmSections(owner, program); });
   }
   void TearDown() override {
     program.Destroy();
@@ -181,8 +181,8 @@ class Sections : public ::testing::Test {
     for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
     program.Create();
     program.ShowLauncher();
-    vcl::ui::Click(MixControlWnd->Box(wkAnalogInputs));
-    return MixControlWnd->Window<TfrmSections>(wkAnalogInputs);
+    vcl::ui::Click(program.mixControl->Box(wkAnalogInputs));
+    return program.mixControl->Window<TfrmSections>(wkAnalogInputs);
   }
   static Layout Of(TfrmSections* w) {
     return {w->Height(),

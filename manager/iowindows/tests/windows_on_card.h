@@ -46,11 +46,11 @@ class WindowsOnCard : public ::testing::Test {
   // Opens or closes a window through its box in the launcher.
   template <typename T>
   T* Open(WindowKind kind) {
-    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
-    return MixControlWnd->Window<T>(kind);
+    EXPECT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
+    return program.mixControl->Window<T>(kind);
   }
   void Close(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
+    vcl::ui::Click(program.mixControl->Box(kind));
     vcl::Application->ProcessMessages();
   }
 

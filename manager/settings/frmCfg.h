@@ -8,7 +8,7 @@
 #include <array>
 
 #include "manager/components/Class_b.h"
-#include "manager/settings/configrecord.h"
+#include "manager/driver/configrecord.h"
 #include "manager/shell/context.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
@@ -123,23 +123,9 @@ class TdlgCfg : public vcl::TForm {
   void chkMasterClick(vcl::TObject* Sender);
   void chkSyncBusClockClick(vcl::TObject* Sender);
   void chkSyncToAdatClick(vcl::TObject* Sender);
-  void btnAnaOutClockClick(vcl::TObject* Sender);
-  void btnDigOutClockClick(vcl::TObject* Sender);
-  void btnAdatOutClockClick(vcl::TObject* Sender);
-  void chkAnaOut_AutonomClick(vcl::TObject* Sender);
-  void chkAnaOut_SyncBusClick(vcl::TObject* Sender);
-  void chkAnaInp_AutonomClick(vcl::TObject* Sender);
-  void chkAnaInp_SyncBusClick(vcl::TObject* Sender);
-  void chkDigOut_AutonomClick(vcl::TObject* Sender);
-  void chkDigOut_SyncBusClick(vcl::TObject* Sender);
-  void chkDigInp_AutonomClick(vcl::TObject* Sender);
-  void chkDigInp_SyncBusClick(vcl::TObject* Sender);
-  void chkAdatOut_AllAutonomClick(vcl::TObject* Sender);
-  void chkAdatOut_AllSynchronClick(vcl::TObject* Sender);
-  void chkAdatOut_SyncBusClick(vcl::TObject* Sender);
-  void chkAdatInp_AllAutonomClick(vcl::TObject* Sender);
-  void chkAdatInp_AllSynchronClick(vcl::TObject* Sender);
-  void chkAdatInp_SyncBusClick(vcl::TObject* Sender);
+  // Every clock and start/stop button of the devices page: the button names
+  // its device group's row (kDeviceGroups in frmCfg.cpp) and its part in it.
+  void DeviceGroupClick(vcl::TObject* Sender);
   void btnAutoLatencyClick(vcl::TObject* Sender);
   void btnManLatencyClick(vcl::TObject* Sender);
   void barLatencyChange(vcl::TObject* Sender);

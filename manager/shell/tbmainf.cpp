@@ -1,8 +1,8 @@
 #include "manager/shell/tbmainf.h"
 
+#include "manager/driver/configrecord.h"
 #include "manager/driver/discovery.h"
 #include "manager/driver/transport.h"
-#include "manager/settings/configrecord.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
 #include "user/broadcast.h"

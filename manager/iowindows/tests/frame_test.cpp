@@ -20,6 +20,7 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
@@ -43,32 +44,8 @@ using nuvrel::vcl::Application;
 
 namespace {
 
-class Frame : public ::testing::Test {
+class Frame : public manager::testing::WindowsOnFakeDriver {
  protected:
-  void SetUp() override {
-    ClearWindowFactories();
-    RegisterIoWindows();
-  }
-  void TearDown() override {
-    wow32::testing::ClearFailures();
-    wow32::testing::FailNthAllocation(0);
-    program.Destroy();
-    ClearWindowFactories();
-  }
-  void Start(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c, 0x100 + c);
-    program.Create();
-    program.ShowLauncher();
-  }
-  template <typename T>
-  T* Open(WindowKind kind) {
-    vcl::ui::Click(program.mixControl->Box(kind));
-    return program.mixControl->Window<T>(kind);
-  }
-  void Close(WindowKind kind) {
-    vcl::ui::CloseWindow(program.mixControl->windows[kind]);
-    Application->ProcessMessages();
-  }
   // The devices that received `message` since the log was last cleared.
   std::vector<UINT> Devices(UINT message) {
     std::vector<UINT> devices;
@@ -103,11 +80,6 @@ class Frame : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -17,6 +16,7 @@
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
@@ -55,23 +55,8 @@ struct InputKind {
 const InputKind kAnalog{wkAnalogInputs, "analog", AnalogIn, 564, 122, "chkRouting"};
 const InputKind kDigital{wkDigitalInputs, "digital", DigitalIn, 560, 196, "chkInpSelRate"};
 
-class Inputs : public ::testing::Test {
+class Inputs : public manager::testing::WindowsOnFakeDriver {
  protected:
-  void SetUp() override {
-    program.emplace();
-    ClearWindowFactories();
-    RegisterIoWindows();
-  }
-  void TearDown() override {
-    wow32::testing::FailNthAllocation(0);
-    program.reset();
-    ClearWindowFactories();
-  }
-  void Start(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    program->Create();
-    program->ShowLauncher();
-  }
   // Starts again with another number of cards.
   void Restart(int cards) {
     TearDown();
@@ -79,14 +64,8 @@ class Inputs : public ::testing::Test {
     SetUp();
     Start(cards);
   }
-  TInputWindow* Open(const InputKind& k) {
-    vcl::ui::Click(program->mixControl->Box(k.kind));
-    return program->mixControl->Window<TInputWindow>(k.kind);
-  }
-  void Close(const InputKind& k) {
-    vcl::ui::CloseWindow(program->mixControl->windows[k.kind]);
-    Application->ProcessMessages();
-  }
+  TInputWindow* Open(const InputKind& k) { return WindowsOnFakeDriver::Open<TInputWindow>(k.kind); }
+  void Close(const InputKind& k) { WindowsOnFakeDriver::Close(k.kind); }
   static void Answer(UINT device, UINT message, DWORD value) { FakeDriver().answers[{false, device, message}] = {value}; }
   // The first parameters of `message` sent to `device` since the log was cleared.
   static std::vector<DWORD_PTR> Sent(UINT device, UINT message) {
@@ -131,11 +110,6 @@ class Inputs : public ::testing::Test {
     clock.Advance(std::chrono::milliseconds(ms));
     Application->ProcessMessages();
   }
-
-  manager::testing::FakeMachine machine;
-  std::optional<manager::testing::ProgramWindows> program;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
 };
 
 }  // namespace
@@ -310,7 +284,7 @@ TEST_F(Inputs, TheRateShowsEverySecondAlsoWhileItsSectionIsHiddenUntilTheWindowG
   Tick(1000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 2);
   Close(kDigital);
-  ASSERT_EQ(program->mixControl->windows[wkDigitalInputs], nullptr);
+  ASSERT_EQ(program.mixControl->windows[wkDigitalInputs], nullptr);
   FakeDriver().messages.clear();
   Tick(3000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 0);
@@ -361,7 +335,7 @@ TEST_F(Inputs, ABlockThatCannotBeHadLeavesTheWindowNotReady) {
     EXPECT_TRUE(boxes.Boxes().empty());
     if (!c.shown) {
       EXPECT_EQ(w, nullptr);
-      EXPECT_FALSE(program->mixControl->Box(c.k.kind)->Checked());
+      EXPECT_FALSE(program.mixControl->Box(c.k.kind)->Checked());
       EXPECT_EQ(FakeDriver().openHandles, 0);
       continue;
     }

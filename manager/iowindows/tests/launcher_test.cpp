@@ -16,6 +16,7 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
@@ -58,15 +59,11 @@ class LoggedWindow : public vcl::TForm, public ReadyReporter {
   bool ready_;
 };
 
-class Launcher : public ::testing::Test {
+class Launcher : public manager::testing::WindowsOnFakeDriver {
  protected:
   void SetUp() override {
     ClearWindowFactories();
     manager::testing::AddCard(0);
-  }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
   }
   void DestroyWindows() { program.Destroy(); }
   void CreateWindows() { program.Create(); }
@@ -88,11 +85,6 @@ class Launcher : public ::testing::Test {
     return s.str();
   }
 
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  // The windows' meter timers fire only when a test moves the clock.
-  winmm::testing::TestClock clock;
   std::vector<std::string> log;
 };
 

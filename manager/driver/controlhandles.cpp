@@ -21,9 +21,10 @@ namespace {
 const WAVEFORMATEX* Format() { return reinterpret_cast<const WAVEFORMATEX*>(kControlFormat.data()); }
 }  // namespace
 
-void OpenControlHandle(bool isOutput, HWND callbackWindow, int slot, ControlHandle& handle) {
+void OpenControlHandle(const CardTableData& cards, bool isOutput, HWND callbackWindow, int slot,
+                       ControlHandle& handle) {
   std::int32_t id = -1;
-  if (slot >= 0 && slot < kSlotCount) id = isOutput ? CardTable.waveOutId[slot] : CardTable.waveInId[slot];
+  if (slot >= 0 && slot < kSlotCount) id = isOutput ? cards.waveOutId[slot] : cards.waveInId[slot];
   MMRESULT result = MMSYSERR_BADDEVICEID;
   if (id >= 0) {
     DWORD flags = callbackWindow != nullptr ? CALLBACK_WINDOW : CALLBACK_NULL;
@@ -41,8 +42,8 @@ void OpenControlHandle(bool isOutput, HWND callbackWindow, int slot, ControlHand
   if (result != MMSYSERR_NOERROR) vcl::Abort();
 }
 
-void OpenControlHandles(HWND callbackWindow, int kindIndex, bool isOutput, int firstChannel, int lastChannel,
-                        int firstCard, int lastCard, std::span<ControlHandle> handles) {
+void OpenControlHandles(const CardTableData& cards, HWND callbackWindow, int kindIndex, bool isOutput, int firstChannel,
+                        int lastChannel, int firstCard, int lastCard, std::span<ControlHandle> handles) {
   int kindOffset = 0;
   for (int k = 0; k < kindIndex; ++k)
     kindOffset += isOutput ? DeviceKindTable[k].outCount : DeviceKindTable[k].inCount;
@@ -50,7 +51,8 @@ void OpenControlHandles(HWND callbackWindow, int kindIndex, bool isOutput, int f
   for (int card = firstCard; card <= lastCard; ++card)
     for (int channel = firstChannel; channel <= lastChannel; ++channel) {
       if (next >= handles.size()) return;
-      OpenControlHandle(isOutput, callbackWindow, card * kKindsPerCard + kindOffset + channel / 2, handles[next++]);
+      OpenControlHandle(cards, isOutput, callbackWindow, card * kKindsPerCard + kindOffset + channel / 2,
+                        handles[next++]);
     }
 }
 

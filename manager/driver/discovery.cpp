@@ -11,8 +11,6 @@
 
 namespace nuvrel::manager {
 
-CardTableData CardTable;
-
 namespace {
 
 bool IsBlank(char c) { return c == ' '; }
@@ -35,14 +33,14 @@ std::string NameOf(const char* szPname) {
   return std::string(szPname, n);
 }
 
-void ReadDeviceNodes() {
+void ReadDeviceNodes(CardTableData& table) {
   Block16 block(4, Block16::Kind::query);
   if (!block.Usable()) return;
-  for (int card = 0; card < CardTable.CardCount; ++card) {
+  for (int card = 0; card < table.CardCount; ++card) {
     ControlHandle handle = 0;
-    OpenControlHandle(true, nullptr, DeviceSlot(card, kKindAnalog), handle);  // silent abort ends discovery
+    OpenControlHandle(table, true, nullptr, DeviceSlot(card, kKindAnalog), handle);  // silent abort ends discovery
     SendDriverMessage(true, handle, WODM_GETDEVNODE, block.Address());
-    CardTable.devNode[card] = block.Read32();
+    table.devNode[card] = block.Read32();
     ControlHandle one[1] = {handle};
     CloseControlHandles(true, 1, one);
   }
@@ -71,13 +69,13 @@ int DevNameChannelPairToCardId(const std::string& name, int channelsPerCard, int
   return static_cast<int>(std::clamp<std::int64_t>(upper / channelsPerCard, INT_MIN, INT_MAX));
 }
 
-void DiscoverCards() {
-  CardTable.waveInId.fill(-1);
-  CardTable.waveOutId.fill(-1);
-  CardTable.devNode.fill(0xFFFFFFFFu);
-  CardTable.DriverPresent = true;
-  CardTable.inFound = 0;
-  CardTable.outFound = 0;
+void DiscoverCards(CardTableData& table) {
+  table.waveInId.fill(-1);
+  table.waveOutId.fill(-1);
+  table.devNode.fill(0xFFFFFFFFu);
+  table.DriverPresent = true;
+  table.inFound = 0;
+  table.outFound = 0;
   try {
     UINT ins = waveInGetNumDevs();
     for (UINT id = 0; id < ins; ++id) {
@@ -85,8 +83,8 @@ void DiscoverCards() {
       if (waveInGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR || caps.wMid != kManufacturerId) continue;
       int slot = SlotOf(caps.wPid, NameOf(caps.szPname), kProductAnalogIn, kProductDigitalIn, kProductAdatIn);
       if (slot >= 0 && slot < kSlotCount) {
-        CardTable.waveInId[slot] = static_cast<std::int32_t>(id);
-        ++CardTable.inFound;
+        table.waveInId[slot] = static_cast<std::int32_t>(id);
+        ++table.inFound;
       }
     }
     UINT outs = waveOutGetNumDevs();
@@ -95,22 +93,22 @@ void DiscoverCards() {
       if (waveOutGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR || caps.wMid != kManufacturerId) continue;
       int slot = SlotOf(caps.wPid, NameOf(caps.szPname), kProductAnalogOut, kProductDigitalOut, kProductAdatOut);
       if (slot >= 0 && slot < kSlotCount) {
-        CardTable.waveOutId[slot] = static_cast<std::int32_t>(id);
-        ++CardTable.outFound;
+        table.waveOutId[slot] = static_cast<std::int32_t>(id);
+        ++table.outFound;
       }
     }
   } catch (...) {
     // A discovery stopped by a device name keeps what it recorded, but never
     // claims a driver without a card: DriverPresent follows CardCount.
-    CardTable.DriverPresent = CardTable.CardCount >= 1;
+    table.DriverPresent = table.CardCount >= 1;
     throw;
   }
-  CardTable.CardCount = (CardTable.inFound + CardTable.outFound) / 12;
-  if (CardTable.CardCount == 0) {
-    CardTable.DriverPresent = false;
+  table.CardCount = (table.inFound + table.outFound) / 12;
+  if (table.CardCount == 0) {
+    table.DriverPresent = false;
     return;
   }
-  ReadDeviceNodes();
+  ReadDeviceNodes(table);
 }
 
 }  // namespace nuvrel::manager

@@ -1,7 +1,7 @@
 // Card and device discovery: the card's wave devices are found among all wave
 // devices of the system by manufacturer and product identifiers, and each is
-// placed by its name into CardTable, which everything else addresses by card
-// number and device kind (DeviceSlot).
+// placed by its name into the program's card table, which everything else
+// addresses by card number and device kind (DeviceSlot).
 #pragma once
 
 #include <array>
@@ -52,13 +52,10 @@ struct CardTableData {
   }
 };
 
-// Written once at start-up by DiscoverCards, read everywhere afterwards.
-extern CardTableData CardTable;
-
-// Fills CardTable from the system's wave devices and asks the driver for each
+// Fills `table` from the system's wave devices and asks the driver for each
 // card's device node. May end with the conversion error of
 // DevNameChannelPairToCardId or the silent abort of a failing control open.
-void DiscoverCards();
+void DiscoverCards(CardTableData& table);
 
 // Card number of an analog or digital device from the last word of its name:
 // "I", "II", "III", "IV" (first three characters, case-sensitive) give 0 to 3,

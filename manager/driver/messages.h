@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "manager/driver/discovery.h"
 #include "winbase/wintypes.h"
 
 namespace nuvrel::manager {
@@ -38,16 +39,16 @@ using ControlHandle = std::uintptr_t;
 // extension bytes "CTRL" (cbSize 4) and a trailing zero not counted in cbSize.
 extern const std::array<std::uint8_t, 23> kControlFormat;
 
-// Opens a control handle on a DeviceSlot of CardTable. A slot without device
+// Opens a control handle on a DeviceSlot of the card table `cards`. A slot without device
 // gives MMSYSERR_BADDEVICEID without a call; any result other than 0 raises
 // the silent abort. `callbackWindow` nullptr opens without callback.
-void OpenControlHandle(bool isOutput, HWND callbackWindow, int slot, ControlHandle& handle);
+void OpenControlHandle(const CardTableData& cards, bool isOutput, HWND callbackWindow, int slot, ControlHandle& handle);
 
 // Opens handles card-major, channel-minor into `handles` (element 0 first):
 // slot = card * 6 + kind offset + channel / 2. The first failing open raises
 // the silent abort; the handles opened before it stay in the array.
-void OpenControlHandles(HWND callbackWindow, int kindIndex, bool isOutput, int firstChannel, int lastChannel,
-                        int firstCard, int lastCard, std::span<ControlHandle> handles);
+void OpenControlHandles(const CardTableData& cards, HWND callbackWindow, int kindIndex, bool isOutput, int firstChannel,
+                        int lastChannel, int firstCard, int lastCard, std::span<ControlHandle> handles);
 
 // Closes the first `count` non-zero handles; a handle whose close failed stays.
 void CloseControlHandles(bool isOutput, int count, std::span<ControlHandle> handles);

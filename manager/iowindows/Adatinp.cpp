@@ -2,7 +2,8 @@
 
 namespace nuvrel::manager {
 
-TfrmAdatInp::TfrmAdatInp(vcl::TComponent* owner) : TAdatWindow(owner, kAdatInputFrame) {
+TfrmAdatInp::TfrmAdatInp(vcl::TComponent* owner, ProgramContext& program)
+    : TAdatWindow(owner, program, kAdatInputFrame) {
   LoadForm(kAdatInputFrame.formClass);
 }
 

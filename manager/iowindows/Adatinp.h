@@ -8,7 +8,7 @@ namespace nuvrel::manager {
 
 class TfrmAdatInp : public TAdatWindow {
  public:
-  explicit TfrmAdatInp(vcl::TComponent* owner);
+  TfrmAdatInp(vcl::TComponent* owner, ProgramContext& program);
 };
 
 }  // namespace nuvrel::manager

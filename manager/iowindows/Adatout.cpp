@@ -2,7 +2,8 @@
 
 namespace nuvrel::manager {
 
-TfrmAdatOut::TfrmAdatOut(vcl::TComponent* owner) : TAdatWindow(owner, kAdatOutputFrame) {
+TfrmAdatOut::TfrmAdatOut(vcl::TComponent* owner, ProgramContext& program)
+    : TAdatWindow(owner, program, kAdatOutputFrame) {
   LoadForm(kAdatOutputFrame.formClass);
 }
 

@@ -8,7 +8,7 @@ namespace nuvrel::manager {
 
 class TfrmAdatOut : public TAdatWindow {
  public:
-  explicit TfrmAdatOut(vcl::TComponent* owner);
+  TfrmAdatOut(vcl::TComponent* owner, ProgramContext& program);
 };
 
 }  // namespace nuvrel::manager

@@ -2,8 +2,8 @@
 
 namespace nuvrel::manager {
 
-TfrmAnalogInp::TfrmAnalogInp(vcl::TComponent* owner)
-    : TInputWindow(owner, kAnalogInputFrame, {MonitorTargetGroup(), MonitorWhenGroup()}) {
+TfrmAnalogInp::TfrmAnalogInp(vcl::TComponent* owner, ProgramContext& program)
+    : TInputWindow(owner, program, kAnalogInputFrame, {MonitorTargetGroup(), MonitorWhenGroup()}) {
   Handler("btnPunchRouteClick", &TfrmAnalogInp::btnPunchRouteClick);
   Handler("btnWhenToMonClick", &TfrmAnalogInp::btnWhenToMonClick);
   LoadForm(kAnalogInputFrame.formClass);

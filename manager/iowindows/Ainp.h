@@ -8,7 +8,7 @@ namespace nuvrel::manager {
 
 class TfrmAnalogInp : public TInputWindow {
  public:
-  explicit TfrmAnalogInp(vcl::TComponent* owner);
+  TfrmAnalogInp(vcl::TComponent* owner, ProgramContext& program);
 
   // The monitoring target (btnAnaMon, btnDigMon) and activity (btnNever,
   // btnOnRec, btnOnPunch) of the clicked button's card.

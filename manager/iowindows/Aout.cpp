@@ -5,8 +5,6 @@
 #include "manager/components/levelmeter.h"
 #include "manager/driver/discovery.h"
 #include "manager/iowindows/fadervolume.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/startup.h"
 #include "user/msgbox.h"
 #include "vcl/panel.h"
 
@@ -19,16 +17,6 @@ namespace {
 
 constexpr int kRightRow = 65536;  // tag of a right-side channel button: 65536 + channel
 constexpr std::size_t kMuteBlockSize = 16;
-
-// The launcher's boxes: unticking one closes its window.
-void CloseAndLock(TCheckBox* box) {
-  if (box == nullptr) return;
-  box->SetChecked(false);
-  box->SetEnabled(false);
-}
-void Unlock(TCheckBox* box) {
-  if (box != nullptr) box->SetEnabled(true);
-}
 
 // Scope in which the window moves faders itself.
 class Suppress {
@@ -53,8 +41,8 @@ std::vector<TSlider*> FadersOf(TWinControl* strip) {
 
 }  // namespace
 
-TfrmAnalogOut::TfrmAnalogOut(TComponent* owner)
-    : TOutputWindow(owner, kAnalogOutputFrame, kKindAnalog, kKindDigital, kRouteAdatInput, "SecTimer",
+TfrmAnalogOut::TfrmAnalogOut(TComponent* owner, ProgramContext& program)
+    : TOutputWindow(owner, program, kAnalogOutputFrame, kKindAnalog, kKindDigital, kRouteAdatInput, "SecTimer",
                     wkDigitalOutputs) {
   Handler("btnAdatChnDown", &TfrmAnalogOut::btnAdatChnDown);
   Handler("SliderChange", &TfrmAnalogOut::SliderChange);
@@ -154,7 +142,7 @@ bool TfrmAnalogOut::ReadDriverState() {
 }
 
 void TfrmAnalogOut::AfterRestore() {
-  if (CardTable.DriverPresent) {
+  if (Program().cards.DriverPresent) {
     Suppress suppress(suppress_faders_);
     for (int card = 0; card < Cards(); ++card)
       for (TSlider* fader : Faders(card)) {
@@ -232,13 +220,13 @@ void TfrmAnalogOut::btnMuteClick(TObject* Sender) {
 bool TfrmAnalogOut::ApplyRoute(int card, int route) {
   OutputSource value = OwnRecord(card);
   value.Source = static_cast<std::uint8_t>(route);
-  TMixControlWnd* mix = MixControlWnd;
+  WindowLauncher* launcher = Program().Launcher();
   if (route == kRouteAdatInput) {
-    if (mix != nullptr) {
-      CloseAndLock(mix->chkDigitalInputs);
-      CloseAndLock(mix->chkDigitalOutputs);
-      Unlock(mix->chkAdatInputs);
-      Unlock(mix->chkAdatOutputs);
+    if (launcher != nullptr) {
+      launcher->CloseAndLock(wkDigitalInputs);
+      launcher->CloseAndLock(wkDigitalOutputs);
+      launcher->Unlock(wkAdatInputs);
+      launcher->Unlock(wkAdatOutputs);
     }
     // The ADAT sources are open before the driver is asked.
     StopCardMeters(card);
@@ -252,16 +240,16 @@ bool TfrmAnalogOut::ApplyRoute(int card, int route) {
     }
     return true;
   }
-  if (mix != nullptr) {
+  if (launcher != nullptr) {
     if (route == kRouteOtherOutput || route == kRouteDigitalInput) {
-      CloseAndLock(mix->chkAdatInputs);
-      CloseAndLock(mix->chkAdatOutputs);
+      launcher->CloseAndLock(wkAdatInputs);
+      launcher->CloseAndLock(wkAdatOutputs);
     } else {
-      Unlock(mix->chkAdatInputs);
-      Unlock(mix->chkAdatOutputs);
+      launcher->Unlock(wkAdatInputs);
+      launcher->Unlock(wkAdatOutputs);
     }
-    Unlock(mix->chkDigitalInputs);
-    Unlock(mix->chkDigitalOutputs);
+    launcher->Unlock(wkDigitalInputs);
+    launcher->Unlock(wkDigitalOutputs);
   }
   StopCardMeters(card);
   CloseSources(card);

@@ -25,7 +25,7 @@ class TfrmAnalogOut : public TOutputWindow {
       "Gleichzeitiger Betrieb von ADAT/ADAT Monitoring/ADAT Sync und Digital/Digital Monitoring/Digital Sync nicht "
       "möglich.";
 
-  explicit TfrmAnalogOut(vcl::TComponent* owner);
+  TfrmAnalogOut(vcl::TComponent* owner, ProgramContext& program);
 
   void btnAdatChnDown(vcl::TObject* Sender);
   void SliderChange(vcl::TObject* Sender);

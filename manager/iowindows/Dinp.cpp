@@ -6,8 +6,8 @@ namespace nuvrel::manager {
 
 using namespace vcl;
 
-TfrmDigInp::TfrmDigInp(TComponent* owner)
-    : TInputWindow(owner, kDigitalInputFrame,
+TfrmDigInp::TfrmDigInp(TComponent* owner, ProgramContext& program)
+    : TInputWindow(owner, program, kDigitalInputFrame,
                    {{"pnInpSelParent", &InputSetup::Connector, {{"btnOptical", 1}, {"btnElectrical", 2}}},
                     MonitorTargetGroup(),
                     MonitorWhenGroup()}) {

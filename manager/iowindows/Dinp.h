@@ -14,7 +14,7 @@ namespace nuvrel::manager {
 
 class TfrmDigInp : public TInputWindow {
  public:
-  explicit TfrmDigInp(vcl::TComponent* owner);
+  TfrmDigInp(vcl::TComponent* owner, ProgramContext& program);
 
   vcl::TTimer* RateTimer = nullptr;
   // The rate label of card k (the label tagged k + 1).

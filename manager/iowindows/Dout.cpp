@@ -13,8 +13,8 @@ namespace {
 constexpr int kAudioTicked = 1;
 }  // namespace
 
-TfrmDigOut::TfrmDigOut(TComponent* owner)
-    : TOutputWindow(owner, kDigitalOutputFrame, kKindDigital, kKindAnalog, kRouteDigitalInput, "secTimer",
+TfrmDigOut::TfrmDigOut(TComponent* owner, ProgramContext& program)
+    : TOutputWindow(owner, program, kDigitalOutputFrame, kKindDigital, kKindAnalog, kRouteDigitalInput, "secTimer",
                     wkAnalogOutputs) {
   Handler("btnFormatClick", &TfrmDigOut::btnFormatClick);
   Handler("chkAudioClick", &TfrmDigOut::chkAudioClick);

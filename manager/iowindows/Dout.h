@@ -12,7 +12,7 @@ namespace nuvrel::manager {
 
 class TfrmDigOut : public TOutputWindow {
  public:
-  explicit TfrmDigOut(vcl::TComponent* owner);
+  TfrmDigOut(vcl::TComponent* owner, ProgramContext& program);
 
   void btnFormatClick(vcl::TObject* Sender);
   void chkAudioClick(vcl::TObject* Sender);

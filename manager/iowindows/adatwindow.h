@@ -9,7 +9,8 @@ namespace nuvrel::manager {
 
 class TAdatWindow : public TIOWindow {
  protected:
-  TAdatWindow(vcl::TComponent* owner, const FrameKind& kind) : TIOWindow(owner, kind) {}
+  TAdatWindow(vcl::TComponent* owner, ProgramContext& program, const FrameKind& kind)
+      : TIOWindow(owner, program, kind) {}
 
   // A meter copy takes the next meter tag; a channel number label (tag 1 to
   // 8 in the design) shows and carries its number over all cards.

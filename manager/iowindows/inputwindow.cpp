@@ -15,8 +15,9 @@ SetupGroup MonitorWhenGroup() {
   return {"pnWhenToMonParent", &InputSetup::MonitorWhen, {{"btnNever", 0}, {"btnOnRec", 1}, {"btnOnPunch", 2}}};
 }
 
-TInputWindow::TInputWindow(TComponent* owner, const FrameKind& kind, std::vector<SetupGroup> groups)
-    : TIOWindow(owner, kind), groups_(std::move(groups)) {}
+TInputWindow::TInputWindow(TComponent* owner, ProgramContext& program, const FrameKind& kind,
+                           std::vector<SetupGroup> groups)
+    : TIOWindow(owner, program, kind), groups_(std::move(groups)) {}
 
 void TInputWindow::AssignFixedTags() {
   for (const SetupGroup& group : groups_)

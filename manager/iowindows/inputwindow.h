@@ -40,7 +40,7 @@ class TInputWindow : public TIOWindow {
   const std::vector<SetupGroup>& Groups() const { return groups_; }
 
  protected:
-  TInputWindow(vcl::TComponent* owner, const FrameKind& kind, std::vector<SetupGroup> groups);
+  TInputWindow(vcl::TComponent* owner, ProgramContext& program, const FrameKind& kind, std::vector<SetupGroup> groups);
 
   // A radio button's click: sets `field` of its card's record to the
   // button's tag and sends the whole record.

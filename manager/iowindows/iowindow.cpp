@@ -8,10 +8,7 @@
 #include "manager/formutil/clone.h"
 #include "manager/formutil/formstate.h"
 #include "manager/formutil/windowmenu.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "user/queue.h"
 #include "vcl/application.h"
 #include "vcl/label.h"
@@ -32,10 +29,6 @@ void PostLevelPoll(UINT timer_id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   PostMessageA(reinterpret_cast<HWND>(user), LevelPoll, timer_id, 0);
 }
 
-void ActiveChanged(TObject* sender) {
-  if (MixControlWnd != nullptr) MixControlWnd->FormActiveChanged(sender);
-}
-
 TScrollBox* FirstScrollBox(TWinControl* parent) {
   for (int i = 0; i < parent->ControlCount(); ++i)
     if (auto* box = dynamic_cast<TScrollBox*>(parent->Controls(i))) return box;
@@ -44,7 +37,8 @@ TScrollBox* FirstScrollBox(TWinControl* parent) {
 
 }  // namespace
 
-TIOWindow::TIOWindow(TComponent* owner, const FrameKind& kind) : TForm(owner), kind_(kind) {
+TIOWindow::TIOWindow(TComponent* owner, ProgramContext& program, const FrameKind& kind)
+    : TForm(owner), program_(program), kind_(kind) {
   Handler("FormCreate", &TIOWindow::FormCreate);
   Handler("FormShow", &TIOWindow::FormShow);
   Handler("FormClose", &TIOWindow::FormClose);
@@ -67,7 +61,7 @@ TIOWindow::~TIOWindow() {
 // --- Creation --------------------------------------------------------------
 
 void TIOWindow::FormCreate(TObject*) {
-  cards_ = CardTable.CardCount;
+  cards_ = program_.cards.CardCount;
   pnChecks = Find<TPanel>("pnChecks");
   chkPeakMeter = Find<TCheckBox>("chkPeakMeter");
   Container = Find<TPanel>(kind_.container);
@@ -81,7 +75,7 @@ void TIOWindow::FormCreate(TObject*) {
   bvLine = dynamic_cast<TBevel*>(FindComponent("bvLine"));
 
   // The shared tray icon, shown without being taken over.
-  if (TrayIcon != nullptr) Icon()->SetHandle(TrayIcon, false);
+  if (program_.trayIcon != nullptr) Icon()->SetHandle(program_.trayIcon, false);
   OpenHandles();
   AssignFixedTags();
   tracked_height_ = kind_.designHeight;
@@ -92,8 +86,11 @@ void TIOWindow::FormCreate(TObject*) {
   peak_block_ = Block16(PeakPair::kSize, Block16::Kind::windowLifetime);
   ready_ = peak_block_.Usable();
   if (ready_) ready_ = AllocateWindowBlocks();
-  OnActivate = ActiveChanged;
-  OnDeactivate = ActiveChanged;
+  auto activeChanged = [this](TObject* sender) {
+    if (WindowLauncher* launcher = program_.Launcher()) launcher->WindowActivated(sender);
+  };
+  OnActivate = activeChanged;
+  OnDeactivate = activeChanged;
 }
 
 void TIOWindow::OpenHandles() {
@@ -103,7 +100,8 @@ void TIOWindow::OpenHandles() {
     handles_[g].assign(static_cast<std::size_t>(group.channels) * kMaxCards, 0);
     // The first failing open raises the silent abort; the destructor closes
     // what was opened before it.
-    OpenControlHandles(Handle(), group.kind, group.isOutput, 0, group.channels - 1, 0, cards_ - 1, handles_[g]);
+    OpenControlHandles(program_.cards, Handle(), group.kind, group.isOutput, 0, group.channels - 1, 0, cards_ - 1,
+                       handles_[g]);
   }
 }
 
@@ -180,7 +178,7 @@ void TIOWindow::FormShow(TObject*) {
     pnChecks->Show();
     ToggleWindowControl();
   }
-  formutil::BuildWindowMenu(pnChecks, AboutBox);
+  formutil::BuildWindowMenu(pnChecks, program_.About());
   AfterShow();
 }
 
@@ -200,8 +198,7 @@ void TIOWindow::FormClose(TObject*, TCloseAction&) {
     }
   }
   StopMeterLoop();
-  if (MixControlWnd != nullptr)
-    PostMessageA(MixControlWnd->Handle(), WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(static_cast<TForm*>(this)));
+  if (WindowLauncher* launcher = program_.Launcher()) launcher->WindowClosed(this);
   if (saveError) Application->HandleException(this, saveError);
 }
 
@@ -400,8 +397,8 @@ void TIOWindow::WMSysCommand(TMessage& message) {
     ToggleWindowControl();
   } else if (auto* box = dynamic_cast<TCheckBox*>(target); box != nullptr && box->Parent() == pnChecks) {
     box->SetChecked(!box->Checked());
-  } else if (target == AboutBox && AboutBox != nullptr) {
-    AboutBox->ShowModal();
+  } else if (TForm* about = program_.About(); about != nullptr && target == about) {
+    about->ShowModal();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "manager/driver/block16.h"
 #include "manager/driver/messages.h"
 #include "manager/iowindows/framekind.h"
+#include "manager/shell/context.h"
 #include "manager/shell/windowkinds.h"
 #include "vcl/bevel.h"
 #include "vcl/checkbox.h"
@@ -74,7 +75,7 @@ class TIOWindow : public vcl::TForm, public ReadyReporter {
   void StopMeterLoop();
 
  protected:
-  TIOWindow(vcl::TComponent* owner, const FrameKind& kind);
+  TIOWindow(vcl::TComponent* owner, ProgramContext& program, const FrameKind& kind);
 
   // --- Hooks of the windows ---------------------------------------------
   // Step 3 of the creation: the radio buttons' fixed tags.
@@ -105,6 +106,7 @@ class TIOWindow : public vcl::TForm, public ReadyReporter {
   virtual void ReleaseWindowResources() {}
 
   // --- Helpers for the windows -------------------------------------------
+  ProgramContext& Program() const { return program_; }
   std::vector<ControlHandle>& HandleArray(int group) { return handles_.at(group); }
   bool HandleIsOutput(int group) const { return kind_.groups.at(group).isOutput; }
   Block16& PeakBlock() { return peak_block_; }
@@ -137,6 +139,7 @@ class TIOWindow : public vcl::TForm, public ReadyReporter {
   void WMMeterTick(vcl::TMessage& message);
   void WMLevelPoll(vcl::TMessage& message);
 
+  ProgramContext& program_;
   const FrameKind& kind_;
   int cards_ = 0;
   bool ready_ = false;

@@ -3,17 +3,17 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/Ainp.h"
-#include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/Aout.h"
+#include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/Dout.h"
-#include "manager/shell/Mixctrl.h"
+#include "manager/shell/context.h"
 
 namespace nuvrel::manager {
 
 namespace {
 template <typename T>
 IoWindowFactory Make() {
-  return [](TMixControlWnd* owner) -> vcl::TForm* { return new T(owner); };
+  return [](vcl::TComponent* owner, ProgramContext& program) -> vcl::TForm* { return new T(owner, program); };
 }
 }  // namespace
 

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "manager/driver/discovery.h"
-#include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "vcl/exceptions.h"
 
 namespace nuvrel::manager {
@@ -30,9 +28,9 @@ struct TOutputWindow::Busy {
   Busy& operator=(const Busy&) = delete;
 };
 
-TOutputWindow::TOutputWindow(TComponent* owner, const FrameKind& kind, int ownKind, int otherKind, int maxRoute,
-                             const char* timerName, WindowKind partner)
-    : TIOWindow(owner, kind),
+TOutputWindow::TOutputWindow(TComponent* owner, ProgramContext& program, const FrameKind& kind, int ownKind,
+                             int otherKind, int maxRoute, const char* timerName, WindowKind partner)
+    : TIOWindow(owner, program, kind),
       own_kind_(ownKind),
       other_kind_(otherKind),
       max_route_(maxRoute),
@@ -131,7 +129,7 @@ void TOutputWindow::OpenSourceHandle(int card, int side, bool isOutput, int slot
   const auto i = static_cast<std::size_t>(2 * card + side);
   source_is_output_[i] = isOutput;
   try {
-    OpenControlHandle(isOutput, Handle(), slot, source_[i]);
+    OpenControlHandle(Program().cards, isOutput, Handle(), slot, source_[i]);
   } catch (const EAbort&) {
     // A source that cannot be had is not metered; the window goes on.
     source_[i] = 0;
@@ -327,8 +325,9 @@ void TOutputWindow::ShowRouteQuietly(int card, int route) {
 void TOutputWindow::AskPartnerToRefresh() {
   // Asked for by message, so that the other window's refresh (which may
   // close this window's neighbours) never runs inside this window's handlers.
-  if (MixControlWnd == nullptr) return;
-  TForm* partner = MixControlWnd->windows[partner_];
+  WindowLauncher* launcher = Program().Launcher();
+  if (launcher == nullptr) return;
+  TForm* partner = launcher->WindowOf(partner_);
   if (partner != nullptr && partner != this) PostMessageA(partner->Handle(), RoutingRefreshRequest, 0, 0);
 }
 

@@ -64,8 +64,8 @@ class TOutputWindow : public TIOWindow {
   // `ownKind` and `otherKind` are the two outputs' device kinds; `maxRoute` the
   // highest route of the window; `timerName` its refresh timer; `partner` the
   // launcher's box of the other output window.
-  TOutputWindow(vcl::TComponent* owner, const FrameKind& kind, int ownKind, int otherKind, int maxRoute,
-                const char* timerName, WindowKind partner);
+  TOutputWindow(vcl::TComponent* owner, ProgramContext& program, const FrameKind& kind, int ownKind, int otherKind,
+                int maxRoute, const char* timerName, WindowKind partner);
 
   // Finds the per-card controls once the strips are built (call after LoadForm).
   void CollectRouteButtons(const char* routeParent);

@@ -6,9 +6,7 @@
 #include <utility>
 
 #include "manager/driver/transport.h"
-#include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "user/msgbox.h"
 #include "user/queue.h"
 #include "vcl/exceptions.h"
@@ -72,11 +70,45 @@ void SetSyncBus(DeviceGroupConfig& group, bool playback, bool syncBus) {
   group.BothSyncBus = syncBus ? (playback ? group.InpSyncBus : group.OutSyncBus) : kOff;
 }
 
-// The ADAT group also starts and stops its four devices together or not.
-void SetAdatStartStop(DeviceGroupConfig& group, bool playback, bool allSynchron, bool syncBus) {
-  SetSyncBus(group, playback, syncBus);
-  (playback ? group.OutAllSynchron : group.InpAllSynchron) = Flag(allSynchron);
-}
+// How a start/stop button of a device group starts and stops it: on its own,
+// (ADAT) its four devices together, or together with the sync bus.
+enum class StartStop { independent, allSynchron, syncBus };
+
+// One side (playback or recording) of a device group on the devices page:
+// the buttons that write into it, by name. The clock buttons carry their
+// ClockSource as tag; the first two are the group's own clocks.
+struct DeviceGroupRow {
+  DeviceGroupConfig CardConfig::*group;
+  bool playback;
+  bool adat;                   // also starts and stops its four devices together or not
+  bool recordingFollowsClock;  // the recording runs on the playback's clock
+  std::array<const char*, 4> clocks;
+  std::size_t syncBusClock;  // index in `clocks` of the sync bus's clock
+  std::array<std::pair<const char*, StartStop>, 3> modes;
+};
+
+constexpr StartStop kIndependent = StartStop::independent;
+constexpr StartStop kAllSynchron = StartStop::allSynchron;
+constexpr StartStop kSyncBus = StartStop::syncBus;
+
+// clang-format off
+const DeviceGroupRow kDeviceGroups[] = {
+    {&CardConfig::Ana, true, false, true, {"btnAnaOutClock1", "btnAnaOutClock2", "btnAnaOutDREC", "btnAnaOutSyncBus"}, 3,
+     {{{"chkAnaOut_Autonom", kIndependent}, {"chkAnaOut_SyncBus", kSyncBus}, {nullptr, kIndependent}}}},
+    // The analog recording's start/stop is the same choice as the digital
+    // recording's, on the analog group's fields.
+    {&CardConfig::Ana, false, false, false, {}, 0,
+     {{{"chkAnaInp_Autonom", kIndependent}, {"chkAnaInp_SyncBus", kSyncBus}, {nullptr, kIndependent}}}},
+    {&CardConfig::Dig, true, false, false, {"btnDigOutClock1", "btnDigOutClock2", "btnDigOutDRec", "btnDigOutSyncBus"}, 3,
+     {{{"chkDigOut_Autonom", kIndependent}, {"chkDigOut_SyncBus", kSyncBus}, {nullptr, kIndependent}}}},
+    {&CardConfig::Dig, false, false, false, {}, 0,
+     {{{"chkDigInp_Autonom", kIndependent}, {"chkDigInp_SyncBus", kSyncBus}, {nullptr, kIndependent}}}},
+    {&CardConfig::Adat, true, true, false, {"btnAdatOutClock1", "btnAdatOutClock2", "btnAdatOutSyncBus", nullptr}, 2,
+     {{{"chkAdatOut_AllAutonom", kIndependent}, {"chkAdatOut_AllSynchron", kAllSynchron}, {"chkAdatOut_SyncBus", kSyncBus}}}},
+    {&CardConfig::Adat, false, true, false, {}, 0,
+     {{{"chkAdatInp_AllAutonom", kIndependent}, {"chkAdatInp_AllSynchron", kAllSynchron}, {"chkAdatInp_SyncBus", kSyncBus}}}},
+};
+// clang-format on
 
 void EnableClocks(TControl* clock1, TControl* clock2, bool on) {
   clock1->SetEnabled(on);
@@ -97,8 +129,8 @@ class FlagSet {
 
 }  // namespace
 
-TdlgCfg::TdlgCfg(TComponent* owner, ConfigBlock& block, int card, int cardCount)
-    : TForm(owner), block_(block), card_(card), card_count_(cardCount) {
+TdlgCfg::TdlgCfg(TComponent* owner, manager::ProgramContext& program, ConfigBlock& block, int card, int cardCount)
+    : TForm(owner), program_(program), block_(block), card_(card), card_count_(cardCount) {
   if (card < 0 || card >= kConfigCards || cardCount < 1 || cardCount > kConfigCards)
     throw ERangeError("Karte " + std::to_string(card) + " von " + std::to_string(cardCount) + " gibt es nicht");
   components::RegisterBilingualControls();
@@ -179,23 +211,7 @@ TdlgCfg::TdlgCfg(TComponent* owner, ConfigBlock& block, int card, int cardCount)
   Handler("chkMasterClick", &TdlgCfg::chkMasterClick);
   Handler("chkSyncBusClockClick", &TdlgCfg::chkSyncBusClockClick);
   Handler("chkSyncToAdatClick", &TdlgCfg::chkSyncToAdatClick);
-  Handler("btnAnaOutClockClick", &TdlgCfg::btnAnaOutClockClick);
-  Handler("btnDigOutClockClick", &TdlgCfg::btnDigOutClockClick);
-  Handler("btnAdatOutClockClick", &TdlgCfg::btnAdatOutClockClick);
-  Handler("chkAnaOut_AutonomClick", &TdlgCfg::chkAnaOut_AutonomClick);
-  Handler("chkAnaOut_SyncBusClick", &TdlgCfg::chkAnaOut_SyncBusClick);
-  Handler("chkAnaInp_AutonomClick", &TdlgCfg::chkAnaInp_AutonomClick);
-  Handler("chkAnaInp_SyncBusClick", &TdlgCfg::chkAnaInp_SyncBusClick);
-  Handler("chkDigOut_AutonomClick", &TdlgCfg::chkDigOut_AutonomClick);
-  Handler("chkDigOut_SyncBusClick", &TdlgCfg::chkDigOut_SyncBusClick);
-  Handler("chkDigInp_AutonomClick", &TdlgCfg::chkDigInp_AutonomClick);
-  Handler("chkDigInp_SyncBusClick", &TdlgCfg::chkDigInp_SyncBusClick);
-  Handler("chkAdatOut_AllAutonomClick", &TdlgCfg::chkAdatOut_AllAutonomClick);
-  Handler("chkAdatOut_AllSynchronClick", &TdlgCfg::chkAdatOut_AllSynchronClick);
-  Handler("chkAdatOut_SyncBusClick", &TdlgCfg::chkAdatOut_SyncBusClick);
-  Handler("chkAdatInp_AllAutonomClick", &TdlgCfg::chkAdatInp_AllAutonomClick);
-  Handler("chkAdatInp_AllSynchronClick", &TdlgCfg::chkAdatInp_AllSynchronClick);
-  Handler("chkAdatInp_SyncBusClick", &TdlgCfg::chkAdatInp_SyncBusClick);
+  Handler("DeviceGroupClick", &TdlgCfg::DeviceGroupClick);
   Handler("btnAutoLatencyClick", &TdlgCfg::btnAutoLatencyClick);
   Handler("btnManLatencyClick", &TdlgCfg::btnManLatencyClick);
   Handler("barLatencyChange", &TdlgCfg::barLatencyChange);
@@ -369,7 +385,7 @@ void TdlgCfg::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TdlgCfg::btnNextClick(TObject*) {
-  auto* next = new TdlgCfg(this, block_, card_ + 1, card_count_);
+  auto* next = new TdlgCfg(this, program_, block_, card_ + 1, card_count_);
   struct FreeAtEnd {
     TdlgCfg* dialog;
     ~FreeAtEnd() { dialog->Free(); }
@@ -391,7 +407,7 @@ void TdlgCfg::btnOkClick(TObject*) {
 }
 
 void TdlgCfg::btnInfoClick(TObject*) {
-  if (manager::AboutBox != nullptr) manager::AboutBox->ShowModal();
+  if (TForm* about = program_.About()) about->ShowModal();
 }
 
 // --- Change handlers ----------------------------------------------------------
@@ -442,106 +458,33 @@ void TdlgCfg::UpdateAdatPanels() {
   EnablePanel(pnAdatRec, chkSyncToAdat->Enabled());
 }
 
-void TdlgCfg::btnAnaOutClockClick(TObject* Sender) {
-  Changed();
-  // The analog recording runs on the playback's clock.
-  work_.Ana.OutClock = TagOf(Sender);
-  work_.Ana.InpClock = work_.Ana.OutClock;
-  UpdateAdatPanels();
-}
-
-void TdlgCfg::btnDigOutClockClick(TObject* Sender) {
-  Changed();
-  work_.Dig.OutClock = TagOf(Sender);
-  UpdateAdatPanels();
-}
-
-void TdlgCfg::btnAdatOutClockClick(TObject* Sender) {
-  Changed();
-  work_.Adat.OutClock = TagOf(Sender);
-  UpdateAdatPanels();
-}
-
-void TdlgCfg::chkAnaOut_AutonomClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Ana, true, false);
-  EnableClocks(btnAnaOutClock1, btnAnaOutClock2, true);
-}
-
-void TdlgCfg::chkAnaOut_SyncBusClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Ana, true, true);
-  btnAnaOutSyncBus->SetChecked(true);
-  EnableClocks(btnAnaOutClock1, btnAnaOutClock2, false);
-}
-
-// The analog recording's start/stop is the same choice as the digital
-// recording's, on the analog group's fields.
-void TdlgCfg::chkAnaInp_AutonomClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Ana, false, false);
-}
-
-void TdlgCfg::chkAnaInp_SyncBusClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Ana, false, true);
-}
-
-void TdlgCfg::chkDigOut_AutonomClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Dig, true, false);
-  EnableClocks(btnDigOutClock1, btnDigOutClock2, true);
-}
-
-void TdlgCfg::chkDigOut_SyncBusClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Dig, true, true);
-  btnDigOutSyncBus->SetChecked(true);
-  EnableClocks(btnDigOutClock1, btnDigOutClock2, false);
-}
-
-void TdlgCfg::chkDigInp_AutonomClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Dig, false, false);
-}
-
-void TdlgCfg::chkDigInp_SyncBusClick(TObject*) {
-  Changed();
-  SetSyncBus(work_.Dig, false, true);
-}
-
-void TdlgCfg::chkAdatOut_AllAutonomClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, true, false, false);
-  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, true);
-}
-
-void TdlgCfg::chkAdatOut_AllSynchronClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, true, true, false);
-  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, true);
-}
-
-void TdlgCfg::chkAdatOut_SyncBusClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, true, true, true);
-  btnAdatOutSyncBus->SetChecked(true);
-  EnableClocks(btnAdatOutClock1, btnAdatOutClock2, false);
-}
-
-void TdlgCfg::chkAdatInp_AllAutonomClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, false, false, false);
-}
-
-void TdlgCfg::chkAdatInp_AllSynchronClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, false, true, false);
-}
-
-void TdlgCfg::chkAdatInp_SyncBusClick(TObject*) {
-  Changed();
-  SetAdatStartStop(work_.Adat, false, true, true);
+void TdlgCfg::DeviceGroupClick(TObject* Sender) {
+  auto* button = dynamic_cast<TComponent*>(Sender);
+  if (button == nullptr) return;
+  for (const DeviceGroupRow& row : kDeviceGroups) {
+    DeviceGroupConfig& group = work_.*row.group;
+    for (const char* clock : row.clocks)
+      if (clock != nullptr && button->Name() == clock) {
+        Changed();
+        group.OutClock = button->Tag();
+        if (row.recordingFollowsClock) group.InpClock = group.OutClock;
+        UpdateAdatPanels();
+        return;
+      }
+    for (const auto& [name, mode] : row.modes)
+      if (name != nullptr && button->Name() == name) {
+        Changed();
+        SetSyncBus(group, row.playback, mode == StartStop::syncBus);
+        if (row.adat)
+          (row.playback ? group.OutAllSynchron : group.InpAllSynchron) = Flag(mode != StartStop::independent);
+        if (row.playback) {
+          // On the sync bus the playback takes the bus's clock; its own two clocks are locked.
+          if (mode == StartStop::syncBus) Find<TRadioButton>(row.clocks[row.syncBusClock])->SetChecked(true);
+          EnableClocks(Find<TControl>(row.clocks[0]), Find<TControl>(row.clocks[1]), mode != StartStop::syncBus);
+        }
+        return;
+      }
+  }
 }
 
 void TdlgCfg::SetLatencyControlsEnabled(bool on) {

@@ -286,7 +286,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 0
-            OnClick = btnAnaOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 1'
             CaptionEnglish = 'Clock 1'
             CaptionGerman = 'Clock 1'
@@ -298,7 +298,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 1
-            OnClick = btnAnaOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 2'
             CaptionEnglish = 'Clock 2'
             CaptionGerman = 'Clock 2'
@@ -310,7 +310,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 2
-            OnClick = btnAnaOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Digital Input'
             CaptionEnglish = 'Digital Input'
             CaptionGerman = 'Digital Input'
@@ -322,7 +322,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 3
-            OnClick = btnAnaOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -348,7 +348,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 0
-            OnClick = chkAnaOut_AutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Autonom'
             CaptionEnglish = 'Autonomous'
             CaptionGerman = 'Autonom'
@@ -359,7 +359,7 @@ object dlgCfg: TdlgCfg
             Width = 80
             Height = 15
             TabOrder = 1
-            OnClick = chkAnaOut_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -419,7 +419,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 0
-            OnClick = chkAnaInp_AutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Autonom'
             CaptionEnglish = 'Autonomous'
             CaptionGerman = 'Autonom'
@@ -430,7 +430,7 @@ object dlgCfg: TdlgCfg
             Width = 80
             Height = 15
             TabOrder = 1
-            OnClick = chkAnaInp_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -481,7 +481,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 0
-            OnClick = btnDigOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 1'
             CaptionEnglish = 'Clock 1'
             CaptionGerman = 'Clock 1'
@@ -493,7 +493,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 1
-            OnClick = btnDigOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 2'
             CaptionEnglish = 'Clock 2'
             CaptionGerman = 'Clock 2'
@@ -505,7 +505,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 2
-            OnClick = btnDigOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Digital Input'
             CaptionEnglish = 'Digital Input'
             CaptionGerman = 'Digital Input'
@@ -517,7 +517,7 @@ object dlgCfg: TdlgCfg
             Width = 106
             Height = 15
             TabOrder = 3
-            OnClick = btnDigOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -543,7 +543,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 0
-            OnClick = chkDigOut_AutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Autonom'
             CaptionEnglish = 'Autonomous'
             CaptionGerman = 'Autonom'
@@ -554,7 +554,7 @@ object dlgCfg: TdlgCfg
             Width = 80
             Height = 15
             TabOrder = 1
-            OnClick = chkDigOut_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -614,7 +614,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 0
-            OnClick = chkDigInp_AutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Autonom'
             CaptionEnglish = 'Autonomous'
             CaptionGerman = 'Autonom'
@@ -625,7 +625,7 @@ object dlgCfg: TdlgCfg
             Width = 80
             Height = 15
             TabOrder = 1
-            OnClick = chkDigInp_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -676,7 +676,7 @@ object dlgCfg: TdlgCfg
             Width = 66
             Height = 15
             TabOrder = 0
-            OnClick = btnAdatOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 1'
             CaptionEnglish = 'Clock 1'
             CaptionGerman = 'Clock 1'
@@ -688,7 +688,7 @@ object dlgCfg: TdlgCfg
             Width = 66
             Height = 15
             TabOrder = 1
-            OnClick = btnAdatOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'Clock 2'
             CaptionEnglish = 'Clock 2'
             CaptionGerman = 'Clock 2'
@@ -700,7 +700,7 @@ object dlgCfg: TdlgCfg
             Width = 66
             Height = 15
             TabOrder = 2
-            OnClick = btnAdatOutClockClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -725,7 +725,7 @@ object dlgCfg: TdlgCfg
             Width = 124
             Height = 15
             TabOrder = 0
-            OnClick = chkAdatOut_AllAutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Alle Ger'#228'te autonom'
             CaptionEnglish = 'All devices autonom'
             CaptionGerman = 'Alle Ger'#228'te autonom'
@@ -737,7 +737,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 1
-            OnClick = chkAdatOut_AllSynchronClick
+            OnClick = DeviceGroupClick
             Caption = 'Alle Ger'#228'te synchron'
             CaptionEnglish = 'All devices synchron'
             CaptionGerman = 'Alle Ger'#228'te synchron'
@@ -748,7 +748,7 @@ object dlgCfg: TdlgCfg
             Width = 124
             Height = 15
             TabOrder = 2
-            OnClick = chkAdatOut_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'
@@ -807,7 +807,7 @@ object dlgCfg: TdlgCfg
             Width = 124
             Height = 15
             TabOrder = 0
-            OnClick = chkAdatInp_AllAutonomClick
+            OnClick = DeviceGroupClick
             Caption = 'Alle Ger'#228'te autonom'
             CaptionEnglish = 'All devices autonom'
             CaptionGerman = 'Alle Ger'#228'te autonom'
@@ -819,7 +819,7 @@ object dlgCfg: TdlgCfg
             Height = 15
             Checked = True
             TabOrder = 1
-            OnClick = chkAdatInp_AllSynchronClick
+            OnClick = DeviceGroupClick
             Caption = 'Alle Ger'#228'te synchron'
             CaptionEnglish = 'All devices synchron'
             CaptionGerman = 'Alle Ger'#228'te synchron'
@@ -830,7 +830,7 @@ object dlgCfg: TdlgCfg
             Width = 124
             Height = 15
             TabOrder = 2
-            OnClick = chkAdatInp_SyncBusClick
+            OnClick = DeviceGroupClick
             Caption = 'SyncBus'
             CaptionEnglish = 'SyncBus'
             CaptionGerman = 'SyncBus'

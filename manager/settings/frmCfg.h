@@ -8,7 +8,8 @@
 #include <array>
 
 #include "manager/components/Class_b.h"
-#include "manager/settings/configrecord.h"
+#include "manager/driver/configrecord.h"
+#include "manager/shell/context.h"
 #include "vcl/combobox.h"
 #include "vcl/edit.h"
 #include "vcl/form.h"
@@ -21,8 +22,9 @@ namespace nuvrel::settings {
 
 class TdlgCfg : public vcl::TForm {
  public:
-  // `block` stays the caller's; `card` is 0 to 3, `cardCount` 1 to 4.
-  TdlgCfg(vcl::TComponent* owner, ConfigBlock& block, int card, int cardCount);
+  // `block` stays the caller's; `card` is 0 to 3, `cardCount` 1 to 4. The
+  // program's context gives the dialog its about box ("Info").
+  TdlgCfg(vcl::TComponent* owner, manager::ProgramContext& program, ConfigBlock& block, int card, int cardCount);
 
   // Form data fields.
   vcl::TPageControl* PageControl1 = nullptr;
@@ -121,23 +123,9 @@ class TdlgCfg : public vcl::TForm {
   void chkMasterClick(vcl::TObject* Sender);
   void chkSyncBusClockClick(vcl::TObject* Sender);
   void chkSyncToAdatClick(vcl::TObject* Sender);
-  void btnAnaOutClockClick(vcl::TObject* Sender);
-  void btnDigOutClockClick(vcl::TObject* Sender);
-  void btnAdatOutClockClick(vcl::TObject* Sender);
-  void chkAnaOut_AutonomClick(vcl::TObject* Sender);
-  void chkAnaOut_SyncBusClick(vcl::TObject* Sender);
-  void chkAnaInp_AutonomClick(vcl::TObject* Sender);
-  void chkAnaInp_SyncBusClick(vcl::TObject* Sender);
-  void chkDigOut_AutonomClick(vcl::TObject* Sender);
-  void chkDigOut_SyncBusClick(vcl::TObject* Sender);
-  void chkDigInp_AutonomClick(vcl::TObject* Sender);
-  void chkDigInp_SyncBusClick(vcl::TObject* Sender);
-  void chkAdatOut_AllAutonomClick(vcl::TObject* Sender);
-  void chkAdatOut_AllSynchronClick(vcl::TObject* Sender);
-  void chkAdatOut_SyncBusClick(vcl::TObject* Sender);
-  void chkAdatInp_AllAutonomClick(vcl::TObject* Sender);
-  void chkAdatInp_AllSynchronClick(vcl::TObject* Sender);
-  void chkAdatInp_SyncBusClick(vcl::TObject* Sender);
+  // Every clock and start/stop button of the devices page: the button names
+  // its device group's row (kDeviceGroups in frmCfg.cpp) and its part in it.
+  void DeviceGroupClick(vcl::TObject* Sender);
   void btnAutoLatencyClick(vcl::TObject* Sender);
   void btnManLatencyClick(vcl::TObject* Sender);
   void barLatencyChange(vcl::TObject* Sender);
@@ -163,6 +151,7 @@ class TdlgCfg : public vcl::TForm {
   // Moves a GSIF slider without coupling or sending.
   void MoveGuarded(vcl::TTrackBar* bar, int position);
 
+  manager::ProgramContext& program_;
   ConfigBlock& block_;
   CardConfig work_;
   int card_;

@@ -7,7 +7,6 @@
 #include "manager/formutil/formstate.h"
 #include "manager/formutil/windowmenu.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "user/icons.h"
 #include "user/msgbox.h"
@@ -21,13 +20,9 @@ using namespace vcl;
 namespace {
 constexpr int kWidth = 167;
 constexpr int kHeight = 195;
-
-void ActiveChanged(TObject* sender) {
-  if (MixControlWnd != nullptr) MixControlWnd->FormActiveChanged(sender);
-}
 }  // namespace
 
-TMixControlWnd::TMixControlWnd(TComponent* owner) : TForm(owner) {
+TMixControlWnd::TMixControlWnd(TComponent* owner, ProgramContext& program) : TForm(owner), program_(program) {
   Field("Panel1", Panel1);
   Field("Panel2", Panel2);
   Field("Panel3", Panel3);
@@ -51,7 +46,12 @@ TMixControlWnd::TMixControlWnd(TComponent* owner) : TForm(owner) {
   LoadForm("TMixControlWnd");
 }
 
-TMixControlWnd::~TMixControlWnd() { DestroyComponents(); }
+TMixControlWnd::~TMixControlWnd() {
+  DestroyComponents();
+  // The application's activation reaches the launcher only while it exists.
+  Application->OnActivate = nullptr;
+  Application->OnDeactivate = nullptr;
+}
 
 std::array<TCheckBox*, wkCount> TMixControlWnd::WindowBoxes() const {
   return {chkAnalogInputs, chkDigitalInputs, chkAdatInputs,    chkAnalogOutputs,
@@ -67,7 +67,7 @@ WindowKind TMixControlWnd::KindOf(const TObject* box) const {
 
 void TMixControlWnd::FormCreate(TObject*) {
   try {
-    DiscoverCards();
+    DiscoverCards(program_.cards);
   } catch (...) {
     // Discovery stopped part-way: the window exists but does nothing more;
     // the general error display shows what stopped it (never the silent abort).
@@ -76,13 +76,17 @@ void TMixControlWnd::FormCreate(TObject*) {
   }
   SetCaption("Zentam");
   if (HICON icon = LoadIconA(nullptr, "MAINICON")) Icon()->SetHandle(icon, true);
-  if (!CardTable.DriverPresent) {
+  if (!program_.cards.DriverPresent) {
     MessageBoxA(Handle(), "Zentam Treiber konnte nicht geöffnet werden.", "Fehler", MB_ICONERROR | MB_OK);
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* control = dynamic_cast<TControl*>(Components(i))) control->SetEnabled(false);
   }
-  Application->OnActivate = ActiveChanged;
-  Application->OnDeactivate = ActiveChanged;
+  ProgramContext& program = program_;
+  auto activeChanged = [&program](TObject* sender) {
+    if (program.mixControl != nullptr) program.mixControl->FormActiveChanged(sender);
+  };
+  Application->OnActivate = activeChanged;
+  Application->OnDeactivate = activeChanged;
 }
 
 void TMixControlWnd::FormShow(TObject*) {
@@ -91,7 +95,7 @@ void TMixControlWnd::FormShow(TObject*) {
   // done the boxes do not show what the user had, and a close meanwhile (the
   // session ends, a card is removed) must not save them.
   restored_ = false;
-  if (!CardTable.DriverPresent) return;
+  if (!program_.cards.DriverPresent) return;
   if (!formutil::RestoreFormState(this, formutil::kStateFileName, "", -1, true)) return;
   restored_ = true;
 }
@@ -100,7 +104,7 @@ void TMixControlWnd::FormClose(TObject*, TCloseAction&) {
   // Hidden, it has no window open and saved its state when it was closed (or
   // was never shown): saving now would record every box as cleared, and the
   // windows the user left open would not come back at the next start.
-  if (!CardTable.DriverPresent || !Visible()) return;
+  if (!program_.cards.DriverPresent || !Visible()) return;
   // A state file that cannot be written must not keep the windows open: they
   // are closed first, then the error is shown.
   std::exception_ptr saveError;
@@ -143,7 +147,7 @@ void TMixControlWnd::OpenWindow(WindowKind kind) {
       box->SetChecked(false);
       return;
     }
-    windows[kind] = factory(this);
+    windows[kind] = factory(this, program_);
     auto* reporter = dynamic_cast<ReadyReporter*>(windows[kind]);
     if (reporter == nullptr || reporter->Ready())
       windows[kind]->Show();
@@ -170,7 +174,7 @@ void TMixControlWnd::chkSettingsClick(TObject*) {
     return;
   }
   try {
-    dialog = factory(this, ConfigBlock, 0, CardTable.CardCount);
+    dialog = factory(this, program_, ConfigBlock, 0, program_.cards.CardCount);
     dialog->Show();
   } catch (...) {
     chkSettings->SetChecked(false);
@@ -201,12 +205,32 @@ void TMixControlWnd::WMTrayNotify(TMessage& message) {
     case WM_RBUTTONDOWN:
       // The tray menu lives on the hidden main window; without it the user
       // would have no way to end the program.
-      if (frmMain != nullptr) frmMain->Perform(WM_TRAYMENU, 0, message.LParam);
+      if (program_.mainWindow != nullptr) program_.mainWindow->Perform(WM_TRAYMENU, 0, message.LParam);
       break;
     default:
       break;
   }
   message.Result = 0;
+}
+
+void TMixControlWnd::WindowClosed(TForm* window) {
+  PostMessageA(Handle(), WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(window));
+}
+
+void TMixControlWnd::CloseAndLock(WindowKind kind) {
+  // Unticking the box closes its window.
+  if (TCheckBox* box = kind >= 0 && kind < wkCount ? Box(kind) : nullptr) {
+    box->SetChecked(false);
+    box->SetEnabled(false);
+  }
+}
+
+void TMixControlWnd::Unlock(WindowKind kind) {
+  if (TCheckBox* box = kind >= 0 && kind < wkCount ? Box(kind) : nullptr) box->SetEnabled(true);
+}
+
+TForm* TMixControlWnd::WindowOf(WindowKind kind) const {
+  return kind >= 0 && kind < wkCount ? windows[kind] : nullptr;
 }
 
 void TMixControlWnd::WMFormClosed(TMessage& message) {

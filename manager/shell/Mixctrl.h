@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "manager/shell/context.h"
+#include "manager/shell/launcher.h"
 #include "manager/shell/windowkinds.h"
 #include "vcl/checkbox.h"
 #include "vcl/form.h"
@@ -14,9 +16,9 @@
 
 namespace nuvrel::manager {
 
-class TMixControlWnd : public vcl::TForm {
+class TMixControlWnd : public vcl::TForm, public WindowLauncher {
  public:
-  explicit TMixControlWnd(vcl::TComponent* owner);
+  TMixControlWnd(vcl::TComponent* owner, ProgramContext& program);
   // The windows it owns report their deactivation to it on their way out.
   ~TMixControlWnd() override;
 
@@ -44,6 +46,13 @@ class TMixControlWnd : public vcl::TForm {
   // top-most state survives them.
   void FormActiveChanged(vcl::TObject* Sender);
 
+  // What the windows it opened ask of it (WindowLauncher).
+  void WindowActivated(vcl::TObject* sender) override { FormActiveChanged(sender); }
+  void WindowClosed(vcl::TForm* window) override;
+  void CloseAndLock(WindowKind kind) override;
+  void Unlock(WindowKind kind) override;
+  vcl::TForm* WindowOf(WindowKind kind) const override;
+
   // The window each check box stands for (nullptr while it does not exist),
   // indexed by WindowKind; WM_FORMCLOSED unchecks the box whose window it names.
   std::array<vcl::TForm*, wkCount> windows{};
@@ -67,6 +76,7 @@ class TMixControlWnd : public vcl::TForm {
   void OpenWindow(WindowKind kind);
   void ApplyStayOnTop();
 
+  ProgramContext& program_;
   // Whether the boxes show the state restored when the window was last
   // shown (or what the user made of it since): only then is it saved.
   bool restored_ = false;

@@ -7,6 +7,7 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
+#include "manager/shell/context.h"
 #include "manager/shell/drverrors.h"
 #include "manager/shell/states.h"
 #include "manager/shell/tbmainf.h"
@@ -15,20 +16,6 @@
 #include "vcl/application.h"
 
 namespace nuvrel::manager {
-
-bool ExitRequested = false;
-TfrmMain* frmMain = nullptr;
-TMixControlWnd* MixControlWnd = nullptr;
-TAboutBox* AboutBox = nullptr;
-HICON TrayIcon = nullptr;
-
-void RequestExit() {
-  if (MixControlWnd != nullptr) MixControlWnd->Close();
-  ExitRequested = true;
-  // A request handled while the loop waits (a message sent from another
-  // thread) must still let the loop look at the flag.
-  PostMessageA(vcl::Application->Handle(), WM_NULL, 0, 0);
-}
 
 StateBlock GetDriverStates() {
   unsigned char stateBytes[StateBlock::kSize] = {};
@@ -46,18 +33,23 @@ int RunManager(std::future<StateBlock> query) {
   ReportDriverStates(states, [](int context, int id) { ShowDriverError(context, id); });
   if (states.Overall() != 1) return 0;
 
-  Application->CreateForm(frmMain);
-  Application->CreateForm(MixControlWnd);
-  Application->CreateForm(AboutBox);
+  ProgramContext program;
+  // The windows go while the context they share still exists.
+  struct WindowsGo {
+    ~WindowsGo() { vcl::Application->Done(); }
+  } windowsGo;
+  Application->CreateForm(program.mainWindow, program);
+  Application->CreateForm(program.mixControl, program);
+  Application->CreateForm(program.aboutBox);
 
-  TrayIcon = LoadIconA(nullptr, "MIXERICON");
-  TrayRegistration tray(MixControlWnd->Handle(), TrayIcon);
+  program.trayIcon = LoadIconA(nullptr, "MIXERICON");
+  TrayRegistration tray(program.mixControl->Handle(), program.trayIcon);
   if (tray.Add()) {
-    while (!ExitRequested) Application->HandleMessage();
+    while (!program.exitRequested) Application->HandleMessage();
     tray.Remove();
   }
-  if (TrayIcon != nullptr) DestroyIcon(TrayIcon);
-  TrayIcon = nullptr;
+  if (program.trayIcon != nullptr) DestroyIcon(program.trayIcon);
+  program.trayIcon = nullptr;
   return 0;
 }
 

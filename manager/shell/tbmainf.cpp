@@ -1,11 +1,10 @@
 #include "manager/shell/tbmainf.h"
 
+#include "manager/driver/configrecord.h"
 #include "manager/driver/discovery.h"
 #include "manager/driver/transport.h"
-#include "manager/settings/configrecord.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "user/broadcast.h"
 #include "user/cursor.h"
 #include "user/messages.h"
@@ -16,7 +15,7 @@ namespace nuvrel::manager {
 
 using namespace vcl;
 
-TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
+TfrmMain::TfrmMain(TComponent* owner, ProgramContext& program) : TForm(owner), program_(program) {
   Handler("FormClose", &TfrmMain::FormClose);
   SetMessageHandler(WM_DEVICECHANGE, &TfrmMain::WMDeviceChange);
   SetMessageHandler(WM_QUERYENDSESSION, &TfrmMain::WMQueryEndSession);
@@ -27,7 +26,9 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   HandleNeeded();
 }
 
-void TfrmMain::FormClose(TObject*, TCloseAction&) { RequestExit(); }
+void TfrmMain::FormClose(TObject*, TCloseAction&) {
+  program_.RequestExit();
+}
 
 void TfrmMain::WMDeviceChange(TMessage& message) {
   // Every device change request is granted.
@@ -40,8 +41,8 @@ void TfrmMain::WMDeviceChange(TMessage& message) {
   if (LoadLE32(record + user::kDevBroadcastSizeOffset) < user::kDevBroadcastDevnodeSize) return;
   user::DevBroadcastDevnode header = user::DecodeDevBroadcastDevnode(record);
   if (header.deviceType != DBT_DEVTYP_DEVNODE) return;
-  for (int card = 0; card < CardTable.CardCount; ++card)
-    if (CardTable.devNode[card] == header.devnode) {
+  for (int card = 0; card < program_.cards.CardCount; ++card)
+    if (program_.cards.devNode[card] == header.devnode) {
       LetGoOfTheCards();
       return;
     }
@@ -60,25 +61,25 @@ void TfrmMain::LetGoOfTheCards() {
   // control handle the program holds. A further card's settings dialog may be
   // modal within it (this query arrived inside that loop): the loop ends and
   // the launcher goes once it has returned.
-  if (TMixControlWnd* launcher = MixControlWnd) {
+  if (TMixControlWnd* launcher = program_.mixControl) {
     launcher->Close();
-    MixControlWnd = nullptr;
+    program_.mixControl = nullptr;
     launcher->FreeOrRelease();
   }
-  RequestExit();
+  program_.RequestExit();
 }
 
 void TfrmMain::WMQueryEndSession(TMessage& message) { message.Result = 1; }
 
 void TfrmMain::WMEndSession(TMessage& message) {
-  if (message.WParam != 0) RequestExit();
+  if (message.WParam != 0) program_.RequestExit();
   message.Result = 0;
 }
 
 void TfrmMain::OpenMixerWindow() {
-  if (MixControlWnd == nullptr) Application->CreateForm(MixControlWnd);
-  MixControlWnd->SetWindowState(wsNormal);
-  MixControlWnd->Show();
+  if (program_.mixControl == nullptr) Application->CreateForm(program_.mixControl, program_);
+  program_.mixControl->SetWindowState(wsNormal);
+  program_.mixControl->Show();
 }
 
 void TfrmMain::DiscardTrayMenu() {
@@ -110,7 +111,7 @@ void TfrmMain::WMTrayMenu(TMessage& message) {
       };
       add("Öffnen", [this](TObject*) { OpenMixerWindow(); });
       add("-", nullptr);
-      add("Beenden", [](TObject*) { RequestExit(); });
+      add("Beenden", [this](TObject*) { program_.RequestExit(); });
       POINT pointer{0, 0};
       GetCursorPos(&pointer);
       trayMenu_->Popup(pointer.x, pointer.y, Handle());

@@ -3,6 +3,7 @@
 // carries the tray menu ("Öffnen", "Beenden").
 #pragma once
 
+#include "manager/shell/context.h"
 #include "vcl/form.h"
 #include "vcl/menu.h"
 
@@ -10,7 +11,7 @@ namespace nuvrel::manager {
 
 class TfrmMain : public vcl::TForm {
  public:
-  explicit TfrmMain(vcl::TComponent* owner);
+  TfrmMain(vcl::TComponent* owner, ProgramContext& program);
 
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
 
@@ -28,6 +29,7 @@ class TfrmMain : public vcl::TForm {
   void WMTrayMenu(vcl::TMessage& message);
   void DiscardTrayMenu();
 
+  ProgramContext& program_;
   vcl::TPopupMenu* trayMenu_ = nullptr;
   // Set while a removal is handled: closing the windows lets messages run,
   // and a second query among them must not do it all again.

@@ -12,11 +12,7 @@
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/shell/tests/program_windows.h"
 #include "manager/tests/card_headers.h"
 #include "manager/tests/window_screenshots.h"
 #include "user/msgbox.h"
@@ -48,26 +44,19 @@ class InputScreenshots : public ::testing::Test {
     }
     components::RegisterComponentClasses();
     RegisterIoWindows();
-    vcl::Application->CreateForm(frmMain);
-    vcl::Application->CreateForm(MixControlWnd);
-    vcl::Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program.Create();
+    program.ShowLauncher();
   }
-  void TearDown() override {
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-  }
+  void TearDown() override { program.Destroy(); }
   template <typename T>
   T* Open(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
-    auto* w = MixControlWnd->Window<T>(kind);
+    vcl::ui::Click(program.mixControl->Box(kind));
+    auto* w = program.mixControl->Window<T>(kind);
     if (w != nullptr) vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
     return w;
   }
   manager::testing::FakeMachine machine;
+  manager::testing::ProgramWindows program;
   user::testing::ScriptedMessageBoxes boxes;
   winmm::testing::TestClock clock;
 };

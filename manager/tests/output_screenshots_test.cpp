@@ -63,16 +63,16 @@ TEST_F(OutputScreenshots, AnalogAndDigitalOutputWithOneAndTwoCards) {
   for (int cards : {1, 2}) {
     Start(cards);
     const std::string suffix = "-" + std::to_string(cards) + (cards == 1 ? "-card" : "-cards");
-    ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkDigitalOutputs)));
-    auto* dig = MixControlWnd->Window<TfrmDigOut>(wkDigitalOutputs);
+    ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkDigitalOutputs)));
+    auto* dig = program.mixControl->Window<TfrmDigOut>(wkDigitalOutputs);
     ASSERT_NE(dig, nullptr);
     vcl::ui::ResizeWindow(dig, dig->Kind().MaxWidth(cards), dig->Height());
     LightMeters(dig);
     SaveSections(dig, "manager-digital-output" + suffix);
     manager::testing::ExpectCardHeaders(dig, false);
 
-    ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
-    auto* ana = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
+    ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs)));
+    auto* ana = program.mixControl->Window<TfrmAnalogOut>(wkAnalogOutputs);
     ASSERT_NE(ana, nullptr);
     vcl::ui::ResizeWindow(ana, ana->Kind().MaxWidth(cards), ana->Height());
     LightMeters(ana);
@@ -80,8 +80,8 @@ TEST_F(OutputScreenshots, AnalogAndDigitalOutputWithOneAndTwoCards) {
     manager::testing::ExpectCardHeaders(ana, false);
     if (cards == 2) {
       // The second card plays ADAT: the launcher closed and locked the digital windows.
-      EXPECT_FALSE(MixControlWnd->chkDigitalOutputs->Enabled());
-      SaveScreenshot(MixControlWnd, "manager-mixer-control-adat-route");
+      EXPECT_FALSE(program.mixControl->chkDigitalOutputs->Enabled());
+      SaveScreenshot(program.mixControl, "manager-mixer-control-adat-route");
     }
     EXPECT_TRUE(boxes.Boxes().empty());
     TearDown();

@@ -13,7 +13,6 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "manager/tests/window_screenshots.h"
@@ -53,24 +52,24 @@ class ManagerScreenshots : public ::testing::Test {
 
 TEST_F(ManagerScreenshots, MixerControlWindowAndAboutBox) {
   Start(1);
-  AboutBox->Show();
-  Save(MixControlWnd, "manager-mixer-control");
-  Save(AboutBox, "manager-about");
+  program.aboutBox->Show();
+  Save(program.mixControl, "manager-mixer-control");
+  Save(program.aboutBox, "manager-about");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(ManagerScreenshots, AdatWindows) {
   for (int cards : {1, 4}) {
     Start(cards);
-    vcl::ui::Click(MixControlWnd->Box(wkAdatInputs));
-    auto* in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+    vcl::ui::Click(program.mixControl->Box(wkAdatInputs));
+    auto* in = program.mixControl->Window<TfrmAdatInp>(wkAdatInputs);
     ASSERT_NE(in, nullptr);
     vcl::ui::ResizeWindow(in, in->Kind().MaxWidth(cards), in->Height());
     Light(in);
     Save(in, "manager-adat-inputs-" + std::to_string(cards) + "-cards");
     if (cards == 4) {
-      vcl::ui::Click(MixControlWnd->Box(wkAdatOutputs));
-      auto* out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+      vcl::ui::Click(program.mixControl->Box(wkAdatOutputs));
+      auto* out = program.mixControl->Window<TfrmAdatOut>(wkAdatOutputs);
       ASSERT_NE(out, nullptr);
       Light(out);
       Save(out, "manager-adat-outputs-4-cards-scrollable");

@@ -113,8 +113,8 @@ class SoundServerMeters : public ::testing::TestWithParam<cardtest::ServerKind> 
   }
   template <typename T>
   T* Open(WindowKind kind) {
-    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
-    return MixControlWnd->Window<T>(kind);
+    EXPECT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
+    return program.mixControl->Window<T>(kind);
   }
 
   // The screenshot's name: PulseAudio's as it always was, PipeWire's marked.
@@ -159,7 +159,7 @@ TEST_P(SoundServerMeters, AdatInputWindowShowsEightChannelsOfTheSoundServer) {
         << "a quieter channel lights no more segments";
 
   SaveScreenshot(w, Shot("sound-server-adat-inputs"));
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAdatInputs)));
 }
 
 TEST_P(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServer) {
@@ -193,7 +193,7 @@ TEST_P(SoundServerMeters, AnalogOutputWindowShowsATonePlayedThroughTheSoundServe
 
   vcl::ui::ResizeWindow(w, w->Kind().MaxWidth(w->Cards()), w->Height());
   SaveScreenshot(w, Shot("sound-server-analog-output"));
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs)));
 }
 
 // The analog output bound to a sink of the sound server: the window shows the
@@ -237,5 +237,5 @@ TEST_P(SoundServerMeters, AnalogOutputFadersAndMutesActOnTheBoundSink) {
   ASSERT_TRUE(vcl::ui::Click(w->MuteButton(0, 0)));
   PollUntil(clock, [&] { return server->Pactl("get-sink-mute tone") == "Mute: no"; });
   EXPECT_EQ(server->Pactl("get-sink-mute tone"), "Mute: no");
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs)));
 }

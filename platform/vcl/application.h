@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/component.h"
@@ -39,10 +40,11 @@ class TApplication : public TComponent {
 
   void Initialize() {}
   // Creates a form owned by the application; the first one becomes MainForm.
-  template <typename T>
-  void CreateForm(T*& reference) {
+  // `args` follow the owner in the form's constructor.
+  template <typename T, typename... Args>
+  void CreateForm(T*& reference, Args&&... args) {
     reference = nullptr;
-    T* form = new T(this);
+    T* form = new T(this, std::forward<Args>(args)...);
     reference = form;
     if (!main_form_) main_form_ = form;
   }

@@ -18,7 +18,7 @@ class ControlHandles : public ::testing::Test {
   void SetUp() override {
     AddCard(0);
     AddCard(1);
-    DiscoverCards();
+    DiscoverCards(table);
     FakeDriver().messages.clear();
     FakeDriver().openFormats.clear();
   }
@@ -30,13 +30,14 @@ class ControlHandles : public ::testing::Test {
     return ids;
   }
   FakeMachine machine;
+  CardTableData table;
 };
 }  // namespace
 
 TEST_F(ControlHandles, StereoKindsOpenTwoHandlesPerCardCardMajor) {
   ControlHandle h[4] = {};
-  OpenControlHandles(nullptr, kKindAnalog, false, 0, 1, 0, 1, h);
-  auto in0 = static_cast<UINT>(CardTable.waveInId[0]), in6 = static_cast<UINT>(CardTable.waveInId[6]);
+  OpenControlHandles(table, nullptr, kKindAnalog, false, 0, 1, 0, 1, h);
+  auto in0 = static_cast<UINT>(table.waveInId[0]), in6 = static_cast<UINT>(table.waveInId[6]);
   EXPECT_EQ(OpenedDevices(false), (std::vector<UINT>{in0, in0, in6, in6}));
   for (auto handle : h) EXPECT_NE(handle, 0u);
   EXPECT_NE(h[0], h[1]);
@@ -44,15 +45,15 @@ TEST_F(ControlHandles, StereoKindsOpenTwoHandlesPerCardCardMajor) {
 
 TEST_F(ControlHandles, AdatChannelsOpenTwoHandlesOnEachPairDevice) {
   ControlHandle h[8] = {};
-  OpenControlHandles(nullptr, 2, true, 0, 7, 0, 0, h);
+  OpenControlHandles(table, nullptr, 2, true, 0, 7, 0, 0, h);
   std::vector<UINT> expected;
-  for (int slot : {2, 2, 3, 3, 4, 4, 5, 5}) expected.push_back(static_cast<UINT>(CardTable.waveOutId[slot]));
+  for (int slot : {2, 2, 3, 3, 4, 4, 5, 5}) expected.push_back(static_cast<UINT>(table.waveOutId[slot]));
   EXPECT_EQ(OpenedDevices(true), expected);
 }
 
 TEST_F(ControlHandles, OpenWithTheCtrlFormat) {
   ControlHandle h = 0;
-  OpenControlHandle(true, nullptr, DeviceSlot(1, kKindDigital), h);
+  OpenControlHandle(table, true, nullptr, DeviceSlot(1, kKindDigital), h);
   ASSERT_EQ(FakeDriver().openFormats.size(), 1u);
   std::vector<BYTE> expected(kControlFormat.begin(), kControlFormat.begin() + 22);
   EXPECT_EQ(FakeDriver().openFormats[0], expected);
@@ -61,13 +62,13 @@ TEST_F(ControlHandles, OpenWithTheCtrlFormat) {
 
 TEST_F(ControlHandles, LastCardBelowFirstOpensNothing) {
   ControlHandle h[2] = {};
-  OpenControlHandles(nullptr, kKindAnalog, true, 0, 1, 1, 0, h);
+  OpenControlHandles(table, nullptr, kKindAnalog, true, 0, 1, 1, 0, h);
   EXPECT_TRUE(OpenedDevices(true).empty());
 }
 
 TEST_F(ControlHandles, MissingDeviceRaisesTheSilentAbortWithoutAnOpenAndKeepsEarlierHandles) {
   ControlHandle h[6] = {};
-  EXPECT_THROW(OpenControlHandles(nullptr, kKindAnalog, true, 0, 1, 0, 2, h), vcl::EAbort);
+  EXPECT_THROW(OpenControlHandles(table, nullptr, kKindAnalog, true, 0, 1, 0, 2, h), vcl::EAbort);
   EXPECT_EQ(OpenedDevices(true).size(), 4u);
   EXPECT_NE(h[3], 0u);
   EXPECT_EQ(h[4], 0u);
@@ -77,13 +78,13 @@ TEST_F(ControlHandles, MissingDeviceRaisesTheSilentAbortWithoutAnOpenAndKeepsEar
 TEST_F(ControlHandles, FailingOpenRaisesTheSilentAbort) {
   FakeDriver().ins[0].failOpen = true;
   ControlHandle h = 0;
-  EXPECT_THROW(OpenControlHandle(false, nullptr, 0, h), vcl::EAbort);
+  EXPECT_THROW(OpenControlHandle(table, false, nullptr, 0, h), vcl::EAbort);
   EXPECT_EQ(h, 0u);
 }
 
 TEST_F(ControlHandles, CloseSkipsZerosAndClearsClosedHandles) {
   ControlHandle h[4] = {};
-  OpenControlHandles(nullptr, kKindAnalog, true, 0, 1, 0, 0, std::span(h, 2));
+  OpenControlHandles(table, nullptr, kKindAnalog, true, 0, 1, 0, 0, std::span(h, 2));
   h[3] = h[1];
   h[1] = 0;
   CloseControlHandles(true, 4, h);

@@ -50,22 +50,22 @@ TEST(DevNameChannelPairToCardId, NamesWithoutNumberAreConversionErrors) {
 
 class Discovery : public ::testing::Test {
  protected:
-  void SetUp() override { CardTable.Clear(); }  // as at program start
+  CardTableData table;  // as at program start
   FakeMachine machine;
 };
 
 TEST_F(Discovery, OneCompleteCardFillsTheFirstSixSlotsAndReadsItsDeviceNode) {
   AddCard(0, 0x1234);
-  DiscoverCards();
-  EXPECT_EQ(CardTable.CardCount, 1);
-  EXPECT_TRUE(CardTable.DriverPresent);
+  DiscoverCards(table);
+  EXPECT_EQ(table.CardCount, 1);
+  EXPECT_TRUE(table.DriverPresent);
   for (int slot = 0; slot < 6; ++slot) {
-    EXPECT_GE(CardTable.waveInId[slot], 0) << slot;
-    EXPECT_GE(CardTable.waveOutId[slot], 0) << slot;
+    EXPECT_GE(table.waveInId[slot], 0) << slot;
+    EXPECT_GE(table.waveOutId[slot], 0) << slot;
   }
-  for (int slot = 6; slot < kSlotCount; ++slot) EXPECT_EQ(CardTable.waveInId[slot], -1);
-  EXPECT_EQ(CardTable.devNode[0], 0x1234u);
-  EXPECT_EQ(CardTable.devNode[1], 0xFFFFFFFFu);
+  for (int slot = 6; slot < kSlotCount; ++slot) EXPECT_EQ(table.waveInId[slot], -1);
+  EXPECT_EQ(table.devNode[0], 0x1234u);
+  EXPECT_EQ(table.devNode[1], 0xFFFFFFFFu);
   EXPECT_EQ(FakeDriver().openHandles, 0);  // the device node query closed its handle
 }
 
@@ -76,74 +76,74 @@ TEST_F(Discovery, ForeignDevicesAndUnknownProductsAreIgnoredAmongTheCards) {
   AddCard(0, 7);
   AddCard(1, 8);
   d.ins.push_back({2, 2, "Microphone"});
-  DiscoverCards();
-  EXPECT_EQ(CardTable.CardCount, 2);
-  EXPECT_EQ(CardTable.inFound, 12);
-  EXPECT_EQ(CardTable.outFound, 12);
-  EXPECT_EQ(CardTable.waveOutId[DeviceSlot(0, kKindAnalog)], 1);  // after the foreign device
-  EXPECT_EQ(CardTable.devNode[1], 8u);
+  DiscoverCards(table);
+  EXPECT_EQ(table.CardCount, 2);
+  EXPECT_EQ(table.inFound, 12);
+  EXPECT_EQ(table.outFound, 12);
+  EXPECT_EQ(table.waveOutId[DeviceSlot(0, kKindAnalog)], 1);  // after the foreign device
+  EXPECT_EQ(table.devNode[1], 8u);
 }
 
 TEST_F(Discovery, CardCountIsDevicesDivTwelve) {
   AddCard(0);
   AddCard(1);
   FakeDriver().ins.push_back({190, 14, "Zentam Analog III"});
-  DiscoverCards();
-  EXPECT_EQ(CardTable.CardCount, 2);
-  EXPECT_EQ(CardTable.waveInId[DeviceSlot(2, kKindAnalog)], 12);
+  DiscoverCards(table);
+  EXPECT_EQ(table.CardCount, 2);
+  EXPECT_EQ(table.waveInId[DeviceSlot(2, kKindAnalog)], 12);
 }
 
 TEST_F(Discovery, ElevenDevicesAreNoCard) {
   AddCard(0);
   FakeDriver().outs.pop_back();
-  DiscoverCards();
-  EXPECT_EQ(CardTable.CardCount, 0);
-  EXPECT_FALSE(CardTable.DriverPresent);
+  DiscoverCards(table);
+  EXPECT_EQ(table.CardCount, 0);
+  EXPECT_FALSE(table.DriverPresent);
 }
 
 TEST_F(Discovery, ACardNumberedAsSecondLeavesTheFirstSlotsEmptyAndStopsAtItsDeviceNode) {
   AddCard(1);  // analog and digital names end in II; ADAT names start at 9-10
-  EXPECT_THROW(DiscoverCards(), vcl::EAbort);
-  EXPECT_EQ(CardTable.CardCount, 1);
-  EXPECT_EQ(CardTable.waveOutId[0], -1);
-  EXPECT_GE(CardTable.waveOutId[6], 0);
-  EXPECT_EQ(CardTable.devNode[0], 0xFFFFFFFFu);
+  EXPECT_THROW(DiscoverCards(table), vcl::EAbort);
+  EXPECT_EQ(table.CardCount, 1);
+  EXPECT_EQ(table.waveOutId[0], -1);
+  EXPECT_GE(table.waveOutId[6], 0);
+  EXPECT_EQ(table.devNode[0], 0xFFFFFFFFu);
 }
 
 TEST_F(Discovery, AnAdatNameWithoutSeparatorStopsWithoutClaimingADriver) {
   AddCard(0);
   FakeDriver().ins[3].name = "Zentam ADAT 34";
   try {
-    DiscoverCards();
+    DiscoverCards(table);
     FAIL() << "no error";
   } catch (const vcl::EConvertError& e) {
     EXPECT_STREQ(e.what(), "DevNameChannelPairToCardId: Separator not found.");
   }
-  EXPECT_EQ(CardTable.waveInId[0], 0);  // recorded before the error stays recorded
-  EXPECT_EQ(CardTable.CardCount, 0);
-  EXPECT_FALSE(CardTable.DriverPresent);
+  EXPECT_EQ(table.waveInId[0], 0);  // recorded before the error stays recorded
+  EXPECT_EQ(table.CardCount, 0);
+  EXPECT_FALSE(table.DriverPresent);
 }
 
 TEST_F(Discovery, AdatPairsBeyondTheFourthCardAreNotRecorded) {
   AddCard(0);
   FakeDriver().ins.push_back({190, 18, "Zentam ADAT 33-34"});
-  DiscoverCards();
-  EXPECT_EQ(CardTable.inFound, 6);
+  DiscoverCards(table);
+  EXPECT_EQ(table.inFound, 6);
 }
 
 TEST_F(Discovery, AdatNamesAtTheEndsOfTheNumberRangeAreNotRecorded) {
   AddCard(0);
   for (const char* name : {"Zentam ADAT 1-$80000000", "Zentam ADAT 1-$7FFFFFFF", "Zentam ADAT 1-$80000001"})
     FakeDriver().ins.push_back({190, 18, name});
-  DiscoverCards();
-  EXPECT_EQ(CardTable.inFound, 6);
-  EXPECT_EQ(CardTable.CardCount, 1);
+  DiscoverCards(table);
+  EXPECT_EQ(table.inFound, 6);
+  EXPECT_EQ(table.CardCount, 1);
 }
 
 TEST_F(Discovery, TheLaterOfTwoDevicesForOneSlotWinsAndBothCount) {
   AddCard(0);
   FakeDriver().outs.push_back({190, 13, "Zentam Analog"});
-  DiscoverCards();
-  EXPECT_EQ(CardTable.waveOutId[0], 6);
-  EXPECT_EQ(CardTable.outFound, 7);
+  DiscoverCards(table);
+  EXPECT_EQ(table.waveOutId[0], 6);
+  EXPECT_EQ(table.outFound, 7);
 }

@@ -47,8 +47,8 @@ void LinkedFaderDrag(benchmark::State& state) {
     RegisterIoWindows();
     program.Create();
     program.ShowLauncher();
-    vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs));
-    auto* window = MixControlWnd->Window<TfrmAnalogOut>(wkAnalogOutputs);
+    vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs));
+    auto* window = program.mixControl->Window<TfrmAnalogOut>(wkAnalogOutputs);
     if (window == nullptr || !window->LinkBox(0)->Checked()) {
       state.SkipWithError("no analog output window with linked faders");
       return;
@@ -56,7 +56,7 @@ void LinkedFaderDrag(benchmark::State& state) {
     components::TSlider* fader = window->Faders(0)[0];
     vcl::TPanel* knob = fader->Knob();
     ControlHandle yardstick = 0;
-    OpenControlHandle(true, nullptr, DeviceSlot(0, kKindAnalog), yardstick);
+    OpenControlHandle(program.cards, true, nullptr, DeviceSlot(0, kKindAnalog), yardstick);
 
     // The driver's volume messages, counted while the knob moves.
     int volumeMessages = 0;

@@ -101,11 +101,11 @@ void LauncherReopensTheUsersWindows(benchmark::State& state) {
     program.ShowLauncher();
     double ms = Ms(start);
     for (WindowKind kind : {wkAnalogInputs, wkAdatInputs, wkAnalogOutputs})
-      if (MixControlWnd->windows[kind] == nullptr) state.SkipWithError("a window did not reopen");
+      if (program.mixControl->windows[kind] == nullptr) state.SkipWithError("a window did not reopen");
     // Closed at once (saving and closing the windows), before the next round.
-    MixControlWnd->Close();
+    program.mixControl->Close();
     vcl::Application->ProcessMessages();
-    if (MixControlWnd->Visible()) state.SkipWithError("the launcher did not close");
+    if (program.mixControl->Visible()) state.SkipWithError("the launcher did not close");
     return ms;
   });
 }
@@ -119,10 +119,11 @@ void RestoreEveryWindowAlone(benchmark::State& state) {
   // digital and the ADAT windows together). The launcher's boxes open
   // nothing here: restoring them ticks them, and then changes nothing.
   program.ShowLauncher();
-  for (WindowKind kind : {wkAnalogInputs, wkAdatInputs, wkAnalogOutputs}) MixControlWnd->Box(kind)->OnClick = nullptr;
-  std::vector<vcl::TForm*> forms{MixControlWnd};
+  for (WindowKind kind : {wkAnalogInputs, wkAdatInputs, wkAnalogOutputs})
+    program.mixControl->Box(kind)->OnClick = nullptr;
+  std::vector<vcl::TForm*> forms{program.mixControl};
   for (int kind = wkAnalogInputs; kind < wkSettings; ++kind) {
-    forms.push_back(IoWindowFactoryFor(static_cast<WindowKind>(kind))(MixControlWnd));
+    forms.push_back(IoWindowFactoryFor(static_cast<WindowKind>(kind))(program.mixControl, program));
     forms.back()->Show();
   }
   vcl::Application->ProcessMessages();

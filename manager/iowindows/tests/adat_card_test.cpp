@@ -17,12 +17,11 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_card.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
-#include "manager/iowindows/tests/windows_on_card.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/interaction.h"
@@ -53,15 +52,15 @@ class AdatOnCard : public manager::testing::WindowsOnCard {
 }  // namespace
 
 TEST_F(AdatOnCard, MetersFollowTheCardsSignalsAndDropWhenSilenced) {
-  ASSERT_EQ(CardTable.CardCount, 2);
+  ASSERT_EQ(program.cards.CardCount, 2);
   for (const char* dir : {"in", "out"})
     for (int card : {1, 2})
       for (const char* kind : {"adat1-2", "adat3-4", "adat5-6", "adat7-8"})
         Tool({"signal", std::to_string(card), dir, kind, "pattern", "--period", "700"});
   for (WindowKind kind : {wkAdatInputs, wkAdatOutputs}) {
     SCOPED_TRACE(kind);
-    ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
-    auto* w = MixControlWnd->Window<TAdatWindow>(kind);
+    ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
+    auto* w = program.mixControl->Window<TAdatWindow>(kind);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Meters().size(), 16u);
     std::vector<int> first = LevelsAt(w, 1100);
@@ -82,19 +81,19 @@ TEST_F(AdatOnCard, MetersFollowTheCardsSignalsAndDropWhenSilenced) {
         EXPECT_GT(third[i], 0) << i;
     }
     Tool({"signal", "2", dir, "adat3-4", "pattern", "--period", "700"});
-    ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
+    ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
   }
 }
 
 TEST_F(AdatOnCard, ACardThatVanishesWhileTheWindowIsOpenLeavesTheLoopRunning) {
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
-  auto* w = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAdatInputs)));
+  auto* w = program.mixControl->Window<TfrmAdatInp>(wkAdatInputs);
   ASSERT_NE(w, nullptr);
   Tool({"remove-card"});
   for (int ms = 2000; ms < 3000; ms += 100) LevelsAt(w, ms);
   EXPECT_TRUE(w->MeteringRunning());
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAdatInputs)));
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAdatInputs)));
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
   EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -20,10 +20,10 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
@@ -44,33 +44,8 @@ using nuvrel::vcl::Application;
 
 namespace {
 
-class Frame : public ::testing::Test {
+class Frame : public manager::testing::WindowsOnFakeDriver {
  protected:
-  void SetUp() override {
-    ClearWindowFactories();
-    RegisterIoWindows();
-  }
-  void TearDown() override {
-    wow32::testing::ClearFailures();
-    wow32::testing::FailNthAllocation(0);
-    program.Destroy();
-    CardTable.Clear();
-    ClearWindowFactories();
-  }
-  void Start(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c, 0x100 + c);
-    program.Create();
-    program.ShowLauncher();
-  }
-  template <typename T>
-  T* Open(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
-    return MixControlWnd->Window<T>(kind);
-  }
-  void Close(WindowKind kind) {
-    vcl::ui::CloseWindow(MixControlWnd->windows[kind]);
-    Application->ProcessMessages();
-  }
   // The devices that received `message` since the log was last cleared.
   std::vector<UINT> Devices(UINT message) {
     std::vector<UINT> devices;
@@ -105,11 +80,6 @@ class Frame : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
 };
 
 }  // namespace
@@ -200,7 +170,7 @@ TEST_F(Frame, TheMeterLoopRunsWhileTheMetersShowAndPollsEveryPair) {
   Close(wkAdatInputs);
   EXPECT_EQ(Devices(WIDM_STOPPEAK), AdatPairDevices(2));
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
   EXPECT_EQ(Devices(WIDM_CLOSE).size(), 16u);
   EXPECT_EQ(FakeDriver().openHandles, 0);
 }
@@ -308,7 +278,7 @@ TEST_F(Frame, WindowsThatCannotBeSetUpAreNotShownAndLeaveNothingOpen) {
   // The peak block cannot be had: not ready, destroyed again, silently.
   wow32::testing::FailNthAllocation(1);
   EXPECT_EQ(Open<TfrmAdatInp>(wkAdatInputs), nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(FakeDriver().openHandles, 0);
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(StateFile().find("[ADAT Inputs]"), std::string::npos) << "a window never shown saves nothing";
@@ -317,7 +287,7 @@ TEST_F(Frame, WindowsThatCannotBeSetUpAreNotShownAndLeaveNothingOpen) {
   // the handles opened before it are closed.
   FakeDriver().ins[2 + 2].failOpen = true;
   EXPECT_EQ(Open<TfrmAdatInp>(wkAdatInputs), nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(FakeDriver().openHandles, 0);
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
@@ -336,8 +306,8 @@ TEST_F(Frame, AStateFileThatCannotBeWrittenIsReportedWhileTheWindowStillCloses) 
   ASSERT_EQ(rename((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), (WindowsDirectory() + "/saved.ini").c_str()), 0);
   ASSERT_EQ(mkdir((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), 0700), 0);
   Close(wkAdatInputs);
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
-  EXPECT_FALSE(MixControlWnd->Box(wkAdatInputs)->Checked());
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
+  EXPECT_FALSE(program.mixControl->Box(wkAdatInputs)->Checked());
   EXPECT_EQ(winmm::testing::LiveTimerCount(), 0);
   EXPECT_EQ(FakeDriver().openHandles, 0);
   ASSERT_EQ(boxes.Boxes().size(), 1u);

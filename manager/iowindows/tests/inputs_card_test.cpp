@@ -62,7 +62,7 @@ class InputsOnCard : public manager::testing::WindowsOnCard {
 }  // namespace
 
 TEST_F(InputsOnCard, AChoiceMadeInTheWindowIsWhatTheCardReports) {
-  ASSERT_EQ(CardTable.CardCount, 2);
+  ASSERT_EQ(program.cards.CardCount, 2);
   const std::string analogBefore = Shown(1, "analog in:");
   auto* analog = Open<TfrmAnalogInp>(wkAnalogInputs);
   ASSERT_NE(analog, nullptr);

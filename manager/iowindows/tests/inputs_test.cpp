@@ -16,11 +16,8 @@
 #include "manager/iowindows/Ainp.h"
 #include "manager/iowindows/Dinp.h"
 #include "manager/iowindows/iowindows.h"
-#include "manager/shell/Mixctrl.h"
-#include "manager/shell/about.h"
-#include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
-#include "manager/shell/tbmainf.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
+#include "manager/shell/tests/program_windows.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -58,30 +55,8 @@ struct InputKind {
 const InputKind kAnalog{wkAnalogInputs, "analog", AnalogIn, 564, 122, "chkRouting"};
 const InputKind kDigital{wkDigitalInputs, "digital", DigitalIn, 560, 196, "chkInpSelRate"};
 
-class Inputs : public ::testing::Test {
+class Inputs : public manager::testing::WindowsOnFakeDriver {
  protected:
-  void SetUp() override {
-    components::RegisterComponentClasses();
-    CardTable.Clear();
-    ClearWindowFactories();
-    RegisterIoWindows();
-  }
-  void TearDown() override {
-    wow32::testing::FailNthAllocation(0);
-    for (vcl::TForm* f : std::initializer_list<vcl::TForm*>{AboutBox, MixControlWnd, frmMain})
-      if (f) f->Free();
-    AboutBox = nullptr;
-    MixControlWnd = nullptr;
-    frmMain = nullptr;
-    ClearWindowFactories();
-  }
-  void Start(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    Application->CreateForm(frmMain);
-    Application->CreateForm(MixControlWnd);
-    Application->CreateForm(AboutBox);
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
-  }
   // Starts again with another number of cards.
   void Restart(int cards) {
     TearDown();
@@ -89,14 +64,8 @@ class Inputs : public ::testing::Test {
     SetUp();
     Start(cards);
   }
-  TInputWindow* Open(const InputKind& k) {
-    vcl::ui::Click(MixControlWnd->Box(k.kind));
-    return MixControlWnd->Window<TInputWindow>(k.kind);
-  }
-  void Close(const InputKind& k) {
-    vcl::ui::CloseWindow(MixControlWnd->windows[k.kind]);
-    Application->ProcessMessages();
-  }
+  TInputWindow* Open(const InputKind& k) { return WindowsOnFakeDriver::Open<TInputWindow>(k.kind); }
+  void Close(const InputKind& k) { WindowsOnFakeDriver::Close(k.kind); }
   static void Answer(UINT device, UINT message, DWORD value) { FakeDriver().answers[{false, device, message}] = {value}; }
   // The first parameters of `message` sent to `device` since the log was cleared.
   static std::vector<DWORD_PTR> Sent(UINT device, UINT message) {
@@ -141,10 +110,6 @@ class Inputs : public ::testing::Test {
     clock.Advance(std::chrono::milliseconds(ms));
     Application->ProcessMessages();
   }
-
-  manager::testing::FakeMachine machine;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
 };
 
 }  // namespace
@@ -319,7 +284,7 @@ TEST_F(Inputs, TheRateShowsEverySecondAlsoWhileItsSectionIsHiddenUntilTheWindowG
   Tick(1000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 2);
   Close(kDigital);
-  ASSERT_EQ(MixControlWnd->windows[wkDigitalInputs], nullptr);
+  ASSERT_EQ(program.mixControl->windows[wkDigitalInputs], nullptr);
   FakeDriver().messages.clear();
   Tick(3000);
   EXPECT_EQ(Count(WIDM_GETINPUTRATE), 0);
@@ -370,7 +335,7 @@ TEST_F(Inputs, ABlockThatCannotBeHadLeavesTheWindowNotReady) {
     EXPECT_TRUE(boxes.Boxes().empty());
     if (!c.shown) {
       EXPECT_EQ(w, nullptr);
-      EXPECT_FALSE(MixControlWnd->Box(c.k.kind)->Checked());
+      EXPECT_FALSE(program.mixControl->Box(c.k.kind)->Checked());
       EXPECT_EQ(FakeDriver().openHandles, 0);
       continue;
     }

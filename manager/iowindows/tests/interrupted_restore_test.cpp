@@ -18,7 +18,6 @@
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/broadcast.h"
@@ -61,11 +60,11 @@ class InterruptedRestore : public ::testing::Test {
   std::string SaveTheUsersWindows() {
     program_.ShowLauncher();
     for (WindowKind kind : {wkAnalogInputs, wkAdatInputs, wkAnalogOutputs})
-      EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind))) << kind;
-    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
-    EXPECT_TRUE(vcl::ui::MoveWindow(MixControlWnd->windows[wkAdatInputs], 40, 50));
-    EXPECT_TRUE(vcl::ui::MoveWindow(MixControlWnd, 700, 20));
-    EXPECT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+      EXPECT_TRUE(vcl::ui::Click(program_.mixControl->Box(kind))) << kind;
+    EXPECT_TRUE(vcl::ui::Click(program_.mixControl->chkStayOnTop));
+    EXPECT_TRUE(vcl::ui::MoveWindow(program_.mixControl->windows[wkAdatInputs], 40, 50));
+    EXPECT_TRUE(vcl::ui::MoveWindow(program_.mixControl, 700, 20));
+    EXPECT_TRUE(vcl::ui::CloseWindow(program_.mixControl));
     vcl::Application->ProcessMessages();
     std::string saved = StateFile();
     EXPECT_NE(saved.find("chkAnalogOutputs=1"), std::string::npos) << saved;
@@ -75,16 +74,17 @@ class InterruptedRestore : public ::testing::Test {
   // The program ends and starts again.
   void Restart() {
     program_.Destroy();
-    ExitRequested = false;
+    program_.exitRequested = false;
     RegisterIoWindows();
     program_.Create();
   }
   void Post(Arrival arrival) {
     if (arrival == Arrival::sessionEnd) {
-      PostMessageA(frmMain->Handle(), WM_ENDSESSION, 1, 0);
+      PostMessageA(program_.mainWindow->Handle(), WM_ENDSESSION, 1, 0);
     } else {
       record_ = user::EncodeDevBroadcastDevnode({user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, kCardNode});
-      PostMessageA(frmMain->Handle(), WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(record_.data()));
+      PostMessageA(program_.mainWindow->Handle(), WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE,
+                   reinterpret_cast<LPARAM>(record_.data()));
     }
   }
   // The message arrives once the ADAT input window (the second window the
@@ -92,8 +92,8 @@ class InterruptedRestore : public ::testing::Test {
   // restore handles it.
   void PostWhenTheAdatInputWindowIsMade(Arrival arrival) {
     IoWindowFactory make = IoWindowFactoryFor(wkAdatInputs);
-    RegisterIoWindow(wkAdatInputs, [this, make, arrival](TMixControlWnd* owner) {
-      vcl::TForm* window = make(owner);
+    RegisterIoWindow(wkAdatInputs, [this, make, arrival](vcl::TComponent* owner, ProgramContext& program) {
+      vcl::TForm* window = make(owner, program);
       Post(arrival);
       return window;
     });
@@ -129,13 +129,13 @@ TEST_F(InterruptedRestore, TheRestoreStopsEveryWindowGoesAndTheUsersWindowSetIsK
     else
       PostWhenTheAdatInputWindowIsMade(c.arrival);
     program_.ShowLauncher();
-    EXPECT_TRUE(ExitRequested);
+    EXPECT_TRUE(program_.exitRequested);
     if (c.arrival == Arrival::removalQuery) {
-      EXPECT_EQ(MixControlWnd, nullptr);
+      EXPECT_EQ(program_.mixControl, nullptr);
     } else {
-      ASSERT_NE(MixControlWnd, nullptr);
-      EXPECT_FALSE(MixControlWnd->Visible());
-      for (int kind = 0; kind < wkCount; ++kind) EXPECT_EQ(MixControlWnd->windows[kind], nullptr) << kind;
+      ASSERT_NE(program_.mixControl, nullptr);
+      EXPECT_FALSE(program_.mixControl->Visible());
+      for (int kind = 0; kind < wkCount; ++kind) EXPECT_EQ(program_.mixControl->windows[kind], nullptr) << kind;
     }
     EXPECT_EQ(manager::testing::FakeDriver().openHandles, 0) << "every control handle closed";
     vcl::Application->ProcessMessages();
@@ -145,9 +145,9 @@ TEST_F(InterruptedRestore, TheRestoreStopsEveryWindowGoesAndTheUsersWindowSetIsK
     Restart();
     program_.ShowLauncher();
     for (WindowKind kind : {wkAnalogInputs, wkAdatInputs, wkAnalogOutputs})
-      EXPECT_NE(MixControlWnd->windows[kind], nullptr) << kind;
-    EXPECT_TRUE(MixControlWnd->chkStayOnTop->Checked());
-    EXPECT_EQ(std::make_pair(MixControlWnd->Left(), MixControlWnd->Top()), std::make_pair(700, 20));
+      EXPECT_NE(program_.mixControl->windows[kind], nullptr) << kind;
+    EXPECT_TRUE(program_.mixControl->chkStayOnTop->Checked());
+    EXPECT_EQ(std::make_pair(program_.mixControl->Left(), program_.mixControl->Top()), std::make_pair(700, 20));
     Restart();
   }
 }

@@ -16,10 +16,10 @@
 #include "manager/iowindows/Adatinp.h"
 #include "manager/iowindows/Adatout.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
@@ -42,11 +42,12 @@ const char* const kNames[] = {"analog in", "digital in", "adat in", "analog out"
 // closing as every window of the launcher does.
 class LoggedWindow : public vcl::TForm, public ReadyReporter {
  public:
-  LoggedWindow(TMixControlWnd* owner, std::string name, std::vector<std::string>& log, bool ready)
+  LoggedWindow(vcl::TComponent* owner, ProgramContext& program, std::string name, std::vector<std::string>& log,
+               bool ready)
       : TForm(owner), name_(std::move(name)), log_(log), ready_(ready) {
     log_.push_back("open " + name_);
-    OnClose = [this](vcl::TObject*, vcl::TCloseAction&) {
-      PostMessageA(MixControlWnd->Handle(), WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(static_cast<TForm*>(this)));
+    OnClose = [this, &program](vcl::TObject*, vcl::TCloseAction&) {
+      if (WindowLauncher* launcher = program.Launcher()) launcher->WindowClosed(this);
     };
   }
   ~LoggedWindow() override { log_.push_back("close " + name_); }
@@ -58,29 +59,25 @@ class LoggedWindow : public vcl::TForm, public ReadyReporter {
   bool ready_;
 };
 
-class Launcher : public ::testing::Test {
+class Launcher : public manager::testing::WindowsOnFakeDriver {
  protected:
   void SetUp() override {
     ClearWindowFactories();
     manager::testing::AddCard(0);
   }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
-  }
   void DestroyWindows() { program.Destroy(); }
   void CreateWindows() { program.Create(); }
   void RegisterLogged(bool ready = true) {
     for (int k = wkAnalogInputs; k < wkSettings; ++k)
-      RegisterIoWindow(static_cast<WindowKind>(k), [this, k, ready](TMixControlWnd* owner) {
-        return new LoggedWindow(owner, kNames[k], log, ready);
+      RegisterIoWindow(static_cast<WindowKind>(k), [this, k, ready](vcl::TComponent* owner, ProgramContext& program) {
+        return new LoggedWindow(owner, program, kNames[k], log, ready);
       });
   }
   void ShowLauncher() {
     program.ShowLauncher();
-    ASSERT_TRUE(MixControlWnd->Visible());
+    ASSERT_TRUE(program.mixControl->Visible());
   }
-  vcl::TCheckBox* Box(WindowKind kind) { return MixControlWnd->Box(kind); }
+  vcl::TCheckBox* Box(WindowKind kind) { return program.mixControl->Box(kind); }
   std::string StateFile() {
     std::ifstream in(WindowsDirectory() + "/Nuvrelmix.ini");
     std::stringstream s;
@@ -88,11 +85,6 @@ class Launcher : public ::testing::Test {
     return s.str();
   }
 
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  // The windows' meter timers fire only when a test moves the clock.
-  winmm::testing::TestClock clock;
   std::vector<std::string> log;
 };
 
@@ -120,9 +112,9 @@ TEST_F(Launcher, DigitalAndAdatWindowsExcludeEachOtherInTheirOrder) {
     ASSERT_TRUE(vcl::ui::Click(Box(c.tick)));
     EXPECT_EQ(log, c.expected) << kNames[c.tick];
     EXPECT_TRUE(Box(c.tick)->Checked());
-    ASSERT_NE(MixControlWnd->windows[c.tick], nullptr);
-    EXPECT_TRUE(MixControlWnd->windows[c.tick]->Visible());
-    EXPECT_EQ(MixControlWnd->windows[c.tick]->Owner(), MixControlWnd);
+    ASSERT_NE(program.mixControl->windows[c.tick], nullptr);
+    EXPECT_TRUE(program.mixControl->windows[c.tick]->Visible());
+    EXPECT_EQ(program.mixControl->windows[c.tick]->Owner(), program.mixControl);
     DestroyWindows();
   }
 }
@@ -133,16 +125,16 @@ TEST_F(Launcher, ClosingAWindowUnticksItsBoxAndAStaleClosingNoticeChangesNothing
   ShowLauncher();
   Box(wkAnalogInputs)->SetChecked(true);
   Box(wkAnalogOutputs)->SetChecked(true);
-  vcl::TForm* input = MixControlWnd->windows[wkAnalogInputs];
+  vcl::TForm* input = program.mixControl->windows[wkAnalogInputs];
   ASSERT_TRUE(vcl::ui::CloseWindow(input));
   Application->ProcessMessages();
   EXPECT_FALSE(Box(wkAnalogInputs)->Checked());
-  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkAnalogInputs], nullptr);
   EXPECT_EQ(log.back(), "close analog in");
 
   // The same notice again, for the window already destroyed: no box matches.
   log.clear();
-  MixControlWnd->Perform(WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(input));
+  program.mixControl->Perform(WM_FORMCLOSED, 0, reinterpret_cast<LPARAM>(input));
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(Box(wkAnalogOutputs)->Checked());
 }
@@ -154,11 +146,13 @@ TEST_F(Launcher, AWindowThatIsNotReadyOrFailsIsUntickedAndOnlyRealErrorsAreShown
   ASSERT_TRUE(vcl::ui::Click(Box(wkAnalogInputs)));
   EXPECT_EQ(log, (std::vector<std::string>{"open analog in", "close analog in"}));
   EXPECT_FALSE(Box(wkAnalogInputs)->Checked());
-  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkAnalogInputs], nullptr);
 
-  RegisterIoWindow(wkAnalogOutputs, [](TMixControlWnd*) -> vcl::TForm* { throw vcl::EAbort("abandoned"); });
-  RegisterIoWindow(wkDigitalOutputs,
-                   [](TMixControlWnd*) -> vcl::TForm* { throw vcl::EConvertError("'x' ist kein gültiger Wert"); });
+  RegisterIoWindow(wkAnalogOutputs,
+                   [](vcl::TComponent*, ProgramContext&) -> vcl::TForm* { throw vcl::EAbort("abandoned"); });
+  RegisterIoWindow(wkDigitalOutputs, [](vcl::TComponent*, ProgramContext&) -> vcl::TForm* {
+    throw vcl::EConvertError("'x' ist kein gültiger Wert");
+  });
   ASSERT_TRUE(vcl::ui::Click(Box(wkAnalogOutputs)));
   EXPECT_FALSE(Box(wkAnalogOutputs)->Checked());
   EXPECT_TRUE(boxes.Boxes().empty()) << "the silent abort shows nothing";
@@ -177,19 +171,19 @@ TEST_F(Launcher, AWindowThatIsNotReadyOrFailsIsUntickedAndOnlyRealErrorsAreShown
 TEST_F(Launcher, TheSettingsBoxStaysTickedWithoutDialogWhenTheConfigurationCannotBeRead) {
   // The fake machine has no configuration entry: "getconfig" fails.
   int created = 0;
-  RegisterSettingsDialog([&](TMixControlWnd*, ConfigBytes&, int, int) -> vcl::TForm* {
+  RegisterSettingsDialog([&](vcl::TComponent*, ProgramContext&, ConfigBytes&, int, int) -> vcl::TForm* {
     ++created;
     return nullptr;
   });
   CreateWindows();
   ShowLauncher();
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkSettings));
-  EXPECT_TRUE(MixControlWnd->chkSettings->Checked());
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkSettings));
+  EXPECT_TRUE(program.mixControl->chkSettings->Checked());
   EXPECT_EQ(created, 0);
-  EXPECT_EQ(MixControlWnd->windows[wkSettings], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkSettings], nullptr);
   EXPECT_TRUE(boxes.Boxes().empty());
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkSettings));
-  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkSettings));
+  EXPECT_FALSE(program.mixControl->chkSettings->Checked());
 }
 
 TEST_F(Launcher, StayOnTopCoversTheLauncherAndEveryWindowItOwnsAcrossActivations) {
@@ -197,19 +191,19 @@ TEST_F(Launcher, StayOnTopCoversTheLauncherAndEveryWindowItOwnsAcrossActivations
   CreateWindows();
   ShowLauncher();
   Box(wkAdatInputs)->SetChecked(true);
-  vcl::TForm* adat = MixControlWnd->windows[wkAdatInputs];
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
-  EXPECT_TRUE(MixControlWnd->TopMost());
+  vcl::TForm* adat = program.mixControl->windows[wkAdatInputs];
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkStayOnTop));
+  EXPECT_TRUE(program.mixControl->TopMost());
   EXPECT_TRUE(adat->TopMost());
   // A window opened later joins the band at the next activation change.
   Box(wkAnalogInputs)->SetChecked(true);
-  vcl::TForm* analog = MixControlWnd->windows[wkAnalogInputs];
+  vcl::TForm* analog = program.mixControl->windows[wkAnalogInputs];
   EXPECT_FALSE(analog->TopMost());
   Application->SetActive(true);
   Application->SetActive(false);
   EXPECT_TRUE(analog->TopMost());
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
-  EXPECT_FALSE(MixControlWnd->TopMost());
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkStayOnTop));
+  EXPECT_FALSE(program.mixControl->TopMost());
   EXPECT_FALSE(adat->TopMost());
   EXPECT_FALSE(analog->TopMost());
 }
@@ -221,36 +215,36 @@ TEST_F(Launcher, ClosingAndReopeningFromTheTrayBringsBackTheSameWindowsAtTheirPl
   ShowLauncher();
   ASSERT_TRUE(vcl::ui::Click(Box(wkAdatInputs)));
   ASSERT_TRUE(vcl::ui::Click(Box(wkAdatOutputs)));
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkStayOnTop));
-  auto* in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
-  auto* out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkStayOnTop));
+  auto* in = program.mixControl->Window<TfrmAdatInp>(wkAdatInputs);
+  auto* out = program.mixControl->Window<TfrmAdatOut>(wkAdatOutputs);
   ASSERT_NE(in, nullptr);
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(vcl::ui::MoveWindow(in, 40, 50));
   ASSERT_TRUE(vcl::ui::ResizeWindow(in, 500, 400));
   ASSERT_TRUE(vcl::ui::MoveWindow(out, 300, 320));
-  ASSERT_TRUE(vcl::ui::MoveWindow(MixControlWnd, 700, 20));
-  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+  ASSERT_TRUE(vcl::ui::MoveWindow(program.mixControl, 700, 20));
+  ASSERT_TRUE(vcl::ui::CloseWindow(program.mixControl));
   Application->ProcessMessages();
-  EXPECT_FALSE(MixControlWnd->Visible());
-  EXPECT_EQ(MixControlWnd->windows[wkAdatInputs], nullptr);
-  EXPECT_EQ(MixControlWnd->windows[wkAdatOutputs], nullptr);
-  EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked());
+  EXPECT_FALSE(program.mixControl->Visible());
+  EXPECT_EQ(program.mixControl->windows[wkAdatInputs], nullptr);
+  EXPECT_EQ(program.mixControl->windows[wkAdatOutputs], nullptr);
+  EXPECT_FALSE(program.mixControl->chkStayOnTop->Checked());
   EXPECT_NE(StateFile().find("[Zentam]"), std::string::npos);
 
   ShowLauncher();
-  in = MixControlWnd->Window<TfrmAdatInp>(wkAdatInputs);
-  out = MixControlWnd->Window<TfrmAdatOut>(wkAdatOutputs);
+  in = program.mixControl->Window<TfrmAdatInp>(wkAdatInputs);
+  out = program.mixControl->Window<TfrmAdatOut>(wkAdatOutputs);
   ASSERT_NE(in, nullptr);
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(in->Visible());
   EXPECT_EQ(std::make_tuple(in->Left(), in->Top(), in->Width(), in->Height()), std::make_tuple(40, 50, 500, 289))
       << "the width is kept, the height is the window's own";
   EXPECT_EQ(std::make_pair(out->Left(), out->Top()), std::make_pair(300, 320));
-  EXPECT_EQ(std::make_pair(MixControlWnd->Left(), MixControlWnd->Top()), std::make_pair(700, 20));
-  EXPECT_TRUE(MixControlWnd->chkStayOnTop->Checked());
+  EXPECT_EQ(std::make_pair(program.mixControl->Left(), program.mixControl->Top()), std::make_pair(700, 20));
+  EXPECT_TRUE(program.mixControl->chkStayOnTop->Checked());
   EXPECT_TRUE(in->TopMost());
-  EXPECT_FALSE(MixControlWnd->chkSettings->Checked()) << "the settings never reopen by themselves";
+  EXPECT_FALSE(program.mixControl->chkSettings->Checked()) << "the settings never reopen by themselves";
 }
 
 TEST_F(Launcher, TheProgramEndingAfterTheLauncherWasClosedKeepsTheWindowsItHadOpen) {
@@ -258,27 +252,27 @@ TEST_F(Launcher, TheProgramEndingAfterTheLauncherWasClosedKeepsTheWindowsItHadOp
   CreateWindows();
   ShowLauncher();
   ASSERT_TRUE(vcl::ui::Click(Box(wkAdatInputs)));
-  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
+  ASSERT_TRUE(vcl::ui::CloseWindow(program.mixControl));
   Application->ProcessMessages();
   std::string saved = StateFile();
   ASSERT_NE(saved.find("chkAdatInputs=1"), std::string::npos) << saved;
   // The session ends with the launcher hidden: its close changes nothing.
-  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 1, 0), 0);
-  EXPECT_TRUE(ExitRequested);
+  EXPECT_EQ(program.mainWindow->Perform(WM_ENDSESSION, 1, 0), 0);
+  EXPECT_TRUE(program.exitRequested);
   EXPECT_EQ(StateFile(), saved);
 
   // The next start reopens the window.
   DestroyWindows();
   CreateWindows();
   ShowLauncher();
-  EXPECT_NE(MixControlWnd->windows[wkAdatInputs], nullptr);
+  EXPECT_NE(program.mixControl->windows[wkAdatInputs], nullptr);
 }
 
 TEST_F(Launcher, KeepsItsFixedSize) {
   CreateWindows();
   ShowLauncher();
-  vcl::ui::ResizeWindow(MixControlWnd, 400, 500);
-  EXPECT_EQ(std::make_pair(MixControlWnd->Width(), MixControlWnd->Height()), std::make_pair(167, 195));
+  vcl::ui::ResizeWindow(program.mixControl, 400, 500);
+  EXPECT_EQ(std::make_pair(program.mixControl->Width(), program.mixControl->Height()), std::make_pair(167, 195));
 }
 
 TEST_F(Launcher, AStateFileThatCannotBeWrittenIsReportedAndTheWindowsStillClose) {
@@ -288,9 +282,9 @@ TEST_F(Launcher, AStateFileThatCannotBeWrittenIsReportedAndTheWindowsStillClose)
   Box(wkAnalogInputs)->SetChecked(true);
   // A folder where the file should be: nothing can be written there.
   ASSERT_EQ(mkdir((WindowsDirectory() + "/Nuvrelmix.ini").c_str(), 0700), 0);
-  ASSERT_TRUE(vcl::ui::CloseWindow(MixControlWnd));
-  EXPECT_FALSE(MixControlWnd->Visible());
-  EXPECT_EQ(MixControlWnd->windows[wkAnalogInputs], nullptr);
+  ASSERT_TRUE(vcl::ui::CloseWindow(program.mixControl));
+  EXPECT_FALSE(program.mixControl->Visible());
+  EXPECT_EQ(program.mixControl->windows[wkAnalogInputs], nullptr);
   EXPECT_EQ(log.back(), "close analog in");
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_NE(boxes.Boxes()[0].text.find("Nuvrelmix.ini"), std::string::npos) << boxes.Boxes()[0].text;

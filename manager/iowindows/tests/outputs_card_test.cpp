@@ -98,8 +98,8 @@ TEST_F(OutputsOnCard, WhatTheWindowsSetIsWhatTheCardReports) {
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // Reopened, the windows show what the card holds.
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs)));
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->Box(wkDigitalOutputs)));
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs)));
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->Box(wkDigitalOutputs)));
   Tool({"format", "1", "professional+audio"});
   ana = Open<TfrmAnalogOut>(wkAnalogOutputs);
   dig = Open<TfrmDigOut>(wkDigitalOutputs);
@@ -158,7 +158,7 @@ TEST_F(OutputsOnCard, TheCardsRulesLockAndRefuseWhatTheWindowsOffer) {
   EXPECT_TRUE(Button(ana, 0, 3)->Enabled());
   // An input window's meter on the analog input is no use of it either.
   ControlHandle inputMeter = 0;
-  OpenControlHandle(false, nullptr, DeviceSlot(0, kKindAnalog), inputMeter);
+  OpenControlHandle(program.cards, false, nullptr, DeviceSlot(0, kKindAnalog), inputMeter);
   SendDriverMessage(false, inputMeter, WIDM_STARTPEAK, 0);
   ASSERT_TRUE(vcl::ui::Click(Button(ana, 0, 0)));
   OneSecond();
@@ -176,8 +176,8 @@ TEST_F(OutputsOnCard, TheCardsRulesLockAndRefuseWhatTheWindowsOffer) {
   EXPECT_EQ(Show("analogOut", "source"), "program");
   EXPECT_EQ(ana->MeteredRoute(0), 0);
   // Trying ADAT closed the digital windows; the way back freed their boxes.
-  EXPECT_EQ(MixControlWnd->windows[wkDigitalOutputs], nullptr);
-  ASSERT_TRUE(MixControlWnd->chkDigitalOutputs->Enabled());
+  EXPECT_EQ(program.mixControl->windows[wkDigitalOutputs], nullptr);
+  ASSERT_TRUE(program.mixControl->chkDigitalOutputs->Enabled());
   dig = Open<TfrmDigOut>(wkDigitalOutputs);
   ASSERT_NE(dig, nullptr);
   // An application uses an ADAT device: the digital output cannot play the digital input; silently back.

@@ -17,6 +17,7 @@
 #include "manager/iowindows/Dout.h"
 #include "manager/iowindows/fadervolume.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
@@ -41,31 +42,17 @@ constexpr UINT Analog(int card) { return static_cast<UINT>(6 * card); }
 constexpr UINT Digital(int card) { return static_cast<UINT>(6 * card + 1); }
 constexpr UINT AdatPair(int card, int pair) { return static_cast<UINT>(6 * card + 2 + pair); }
 
-class Outputs : public ::testing::Test {
+class Outputs : public manager::testing::WindowsOnFakeDriver {
  protected:
-  void SetUp() override {
-    ClearWindowFactories();
-    RegisterIoWindows();
-  }
-  void TearDown() override {
-    wow32::testing::FailNthAllocation(0);
-    program.Destroy();
-    ClearWindowFactories();
-  }
-  void Start(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c, 0x100 + c);
-    program.Create();
-    program.ShowLauncher();
-  }
   // Opens the window through its box; the control handles it opened, in order.
   template <typename T>
   T* Open(WindowKind kind) {
     FakeDriver().messages.clear();
-    vcl::ui::Click(MixControlWnd->Box(kind));
+    T* window = WindowsOnFakeDriver::Open<T>(kind);
     opened.clear();
     for (const auto& m : FakeDriver().messages)
       if (m.message == (m.output ? WODM_OPEN : WIDM_OPEN) && m.instance != 0) opened.push_back(m.instance);
-    return MixControlWnd->Window<T>(kind);
+    return window;
   }
   static std::vector<manager::testing::FakeMessage> Sent(UINT message) {
     std::vector<manager::testing::FakeMessage> sent;
@@ -131,10 +118,6 @@ class Outputs : public ::testing::Test {
     vcl::ui::MouseUp(fader->Knob(), 9, 13 - up);
   }
 
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
   std::vector<DWORD_PTR> opened;  // driver instances of the window's handles, in open order
 };
 
@@ -282,11 +265,11 @@ TEST_F(Outputs, MutePairsGoOnTheButtonsHandles) {
 
 TEST_F(Outputs, RoutesCloseAndLockTheLaunchersDigitalOrAdatBoxes) {
   Start(1);
-  ASSERT_TRUE(vcl::ui::Click(MixControlWnd->chkAdatOutputs));
-  ASSERT_NE(MixControlWnd->windows[wkAdatOutputs], nullptr);
+  ASSERT_TRUE(vcl::ui::Click(program.mixControl->chkAdatOutputs));
+  ASSERT_NE(program.mixControl->windows[wkAdatOutputs], nullptr);
   auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);
   ASSERT_NE(w, nullptr);
-  TMixControlWnd* mix = MixControlWnd;
+  TMixControlWnd* mix = program.mixControl;
 
   // The digital output: the ADAT windows close and their boxes lock.
   ASSERT_TRUE(vcl::ui::Click(Button(w, 0, 1)));
@@ -514,7 +497,7 @@ TEST_F(Outputs, TheRefreshFollowsRoutesChangedElsewhereWithinASecond) {
   EXPECT_EQ(Devices(WIDM_STARTPEAK, false), (std::vector<UINT>{Digital(1), Digital(1)}));
   EXPECT_EQ(Devices(WODM_STOPPEAK), (std::vector<UINT>{Analog(1)}));
   // The digital input closes the ADAT boxes, as a click would.
-  EXPECT_FALSE(MixControlWnd->chkAdatOutputs->Enabled());
+  EXPECT_FALSE(program.mixControl->chkAdatOutputs->Enabled());
 
   // Routes the window has no button for: nothing checked, nothing metered.
   DriverRoute(Analog(1), {9, 0, 1, 0});
@@ -710,9 +693,9 @@ TEST_F(Outputs, SectionsAndEachCardsLinkBoxAreKeptForTheNextOpening) {
   ASSERT_TRUE(vcl::ui::Click(ana->LinkBox(1)));
   ASSERT_TRUE(vcl::ui::Click(ana->chkUpper));
   ASSERT_TRUE(vcl::ui::Click(dig->chkUpper));
-  for (WindowKind kind : {wkAnalogOutputs, wkDigitalOutputs}) vcl::ui::CloseWindow(MixControlWnd->windows[kind]);
+  for (WindowKind kind : {wkAnalogOutputs, wkDigitalOutputs}) Close(kind);
   Application->ProcessMessages();
-  ASSERT_EQ(MixControlWnd->windows[wkAnalogOutputs], nullptr);
+  ASSERT_EQ(program.mixControl->windows[wkAnalogOutputs], nullptr);
   std::stringstream file;
   file << std::ifstream(WindowsDirectory() + "/Nuvrelmix.ini").rdbuf();
   const std::string state = file.str();
@@ -746,9 +729,9 @@ TEST_F(Outputs, BlocksThatCannotBeHadLeaveTheWindowNotReady) {
   Start(1);
   // The analog output's creation takes the peak, volume and mute blocks; the third fails.
   wow32::testing::FailNthAllocation(3);
-  vcl::ui::Click(MixControlWnd->Box(wkAnalogOutputs));
-  EXPECT_EQ(MixControlWnd->windows[wkAnalogOutputs], nullptr);
-  EXPECT_FALSE(MixControlWnd->chkAnalogOutputs->Checked());
+  vcl::ui::Click(program.mixControl->Box(wkAnalogOutputs));
+  EXPECT_EQ(program.mixControl->windows[wkAnalogOutputs], nullptr);
+  EXPECT_FALSE(program.mixControl->chkAnalogOutputs->Checked());
   // A record block of the first show: shown, but nothing read and nothing metered.
   wow32::testing::FailNthAllocation(4);
   auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);

@@ -14,10 +14,10 @@
 #include "manager/driver/tests/fake_driver.h"
 #include "manager/formutil/windowmenu.h"
 #include "manager/iowindows/iowindow.h"
+#include "manager/iowindows/tests/windows_on_fake_driver.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/msgbox.h"
@@ -139,7 +139,7 @@ end
 
 class TfrmSections : public TIOWindow {
  public:
-  explicit TfrmSections(vcl::TComponent* owner) : TIOWindow(owner, kTestFrame) {
+  TfrmSections(vcl::TComponent* owner, ProgramContext& program) : TIOWindow(owner, program, kTestFrame) {
     LoadFormText(kTestForm, "TfrmSections");
   }
 
@@ -167,22 +167,16 @@ std::ostream& operator<<(std::ostream& os, const Layout& l) {
             << l.metersShown << l.checksShown << l.lineShown;
 }
 
-class Sections : public ::testing::Test {
+class Sections : public manager::testing::WindowsOnFakeDriver {
  protected:
   void SetUp() override {
     ClearWindowFactories();
-    RegisterIoWindow(wkAnalogInputs, [](TMixControlWnd* owner) { return new TfrmSections(owner); });
-  }
-  void TearDown() override {
-    program.Destroy();
-    ClearWindowFactories();
+    RegisterIoWindow(wkAnalogInputs,
+                     [](vcl::TComponent* owner, ProgramContext& program) { return new TfrmSections(owner, program); });
   }
   TfrmSections* Open(int cards) {
-    for (int c = 0; c < cards; ++c) manager::testing::AddCard(c);
-    program.Create();
-    program.ShowLauncher();
-    vcl::ui::Click(MixControlWnd->Box(wkAnalogInputs));
-    return MixControlWnd->Window<TfrmSections>(wkAnalogInputs);
+    Start(cards);
+    return WindowsOnFakeDriver::Open<TfrmSections>(wkAnalogInputs);
   }
   static Layout Of(TfrmSections* w) {
     return {w->Height(),
@@ -196,11 +190,6 @@ class Sections : public ::testing::Test {
             w->pnChecks->Visible(),
             w->bvLine->Visible()};
   }
-
-  manager::testing::FakeMachine machine;
-  manager::testing::ProgramWindows program;
-  user::testing::ScriptedMessageBoxes boxes;
-  winmm::testing::TestClock clock;
 };
 
 }  // namespace

@@ -43,14 +43,16 @@ class WindowsOnCard : public ::testing::Test {
   static std::string Tool(std::vector<std::string> args, int exitCode = 0) {
     return CardMachine::Tool(std::move(args), exitCode);
   }
-  // Opens or closes a window through its box in the launcher.
+  // Opens a window through its box in the launcher.
   template <typename T>
   T* Open(WindowKind kind) {
-    EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
-    return MixControlWnd->Window<T>(kind);
+    EXPECT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
+    return program.mixControl->Window<T>(kind);
   }
+  // Closes a window as its user does, with its own close button (as
+  // WindowsOnFakeDriver does): the launcher then clears its box and frees it.
   void Close(WindowKind kind) {
-    vcl::ui::Click(MixControlWnd->Box(kind));
+    vcl::ui::CloseWindow(program.mixControl->windows[kind]);
     vcl::Application->ProcessMessages();
   }
 

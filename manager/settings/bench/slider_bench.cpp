@@ -44,7 +44,8 @@ void GsifSliderStep(benchmark::State& state) {
     state.SkipWithError("getconfig failed");
     return;
   }
-  auto* dialog = new nuvrel::settings::TdlgCfg(nullptr, block, 0, 1);
+  nuvrel::manager::ProgramContext program;
+  auto* dialog = new nuvrel::settings::TdlgCfg(nullptr, program, block, 0, 1);
   dialog->Show();
   dialog->PageControl1->SetActivePage(dialog->tabDsnd);
 

@@ -86,8 +86,8 @@ class SettingsDialog : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (manager::AboutBox) manager::AboutBox->Free();
-    manager::AboutBox = nullptr;
+    if (program_.aboutBox) program_.aboutBox->Free();
+    program_.aboutBox = nullptr;
     launcher_->Free();  // and the dialog it owns
     Application->ProcessMessages();
     trace::SetSinkForTesting(nullptr);
@@ -98,7 +98,7 @@ class SettingsDialog : public ::testing::Test {
   }
 
   TdlgCfg* Open(int card = 0, int cardCount = 1) {
-    dialog_ = new TdlgCfg(launcher_, block_, card, cardCount);
+    dialog_ = new TdlgCfg(launcher_, program_, block_, card, cardCount);
     dialog_->Show();
     return dialog_;
   }
@@ -150,6 +150,7 @@ class SettingsDialog : public ::testing::Test {
   cardtest::TempMachine machine_;
   std::vector<std::string> traced_;
   ConfigBlock block_{};
+  manager::ProgramContext program_;
   vcl::TForm* launcher_ = nullptr;
   TdlgCfg* dialog_ = nullptr;
   std::vector<LPARAM> closed_;
@@ -161,7 +162,7 @@ class SettingsDialog : public ::testing::Test {
 // --- Construction and the record on show ------------------------------------------
 
 TEST_F(SettingsDialog, IsBuiltForItsCardAndShowsApplyEnabledOnceFilled) {
-  auto* d = new TdlgCfg(launcher_, block_, 1, 3);
+  auto* d = new TdlgCfg(launcher_, program_, block_, 1, 3);
   EXPECT_EQ(d->Caption(), "Nuvrel Einstellungen Karte #2");
   EXPECT_EQ(d->ClientWidth(), 443);
   EXPECT_EQ(d->ClientHeight(), 357);
@@ -187,11 +188,11 @@ TEST_F(SettingsDialog, IsBuiltForItsCardAndShowsApplyEnabledOnceFilled) {
   EXPECT_EQ(d->WorkingCopy(), ReadCardConfig(block_, 1)) << "the factory settings are already in their normal form";
   d->Free();
 
-  auto* first = new TdlgCfg(launcher_, block_, 0, 1);
+  auto* first = new TdlgCfg(launcher_, program_, block_, 0, 1);
   EXPECT_FALSE(first->btnNext->Enabled()) << "one card: no further card";
   EXPECT_EQ(first->boxDevices->Items()->Items()[1], "Analog Playback ") << "card 0's names keep the blank";
   first->Free();
-  EXPECT_THROW(new TdlgCfg(launcher_, block_, 4, 4), vcl::ERangeError);
+  EXPECT_THROW(new TdlgCfg(launcher_, program_, block_, 4, 4), vcl::ERangeError);
 }
 
 TEST_F(SettingsDialog, ClockSourcesOutsideTheirValuesShowNoButtonAndTravelUnchanged) {
@@ -730,16 +731,16 @@ TEST_F(SettingsDialog, EnterAppliesAndClosesAndTellsTheLauncher) {
 }
 
 TEST_F(SettingsDialog, InfoShowsTheAboutBoxModally) {
-  manager::AboutBox = new manager::TAboutBox(nullptr);
+  program_.aboutBox = new manager::TAboutBox(nullptr);
   auto* d = Open();
   ASSERT_TRUE(ui::ChooseTab(d->PageControl1, 3));
   bool shown = false;
   ui::Later([&] {
-    shown = manager::AboutBox->Modal() && manager::AboutBox->Visible();
-    ui::Click(manager::AboutBox->OKButton);
+    shown = program_.aboutBox->Modal() && program_.aboutBox->Visible();
+    ui::Click(program_.aboutBox->OKButton);
   });
   ASSERT_TRUE(ui::Click(d->btnInfo));
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(manager::AboutBox->Visible());
+  EXPECT_FALSE(program_.aboutBox->Visible());
   EXPECT_TRUE(d->Visible());
 }

@@ -64,7 +64,7 @@ class SettingsBox : public ::testing::Test {
     auto at = r.out.find("  Master = ");
     return at == std::string::npos ? "" : r.out.substr(at + 11, r.out.find('\n', at) - at - 11);
   }
-  TdlgCfg* Dialog() const { return MixControlWnd->Window<TdlgCfg>(wkSettings); }
+  TdlgCfg* Dialog() const { return program_.mixControl->Window<TdlgCfg>(wkSettings); }
   // The settings dialogs that exist, of any card.
   static int DialogCount() {
     int n = 0;
@@ -82,7 +82,7 @@ class SettingsBox : public ::testing::Test {
     while (!user::SessionEnded() && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     Application->ProcessMessages();
   }
-  vcl::TCheckBox* SettingsCheck() const { return MixControlWnd->chkSettings; }
+  vcl::TCheckBox* SettingsCheck() const { return program_.mixControl->chkSettings; }
 
   cardtest::TempMachine machine_;
   manager::testing::ProgramWindows program_;
@@ -97,7 +97,7 @@ TEST_F(SettingsBox, OpensTheDialogOnTheFirstOfTheCardsFoundAndClosesItAgain) {
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->Visible());
   EXPECT_FALSE(d->Modal());
-  EXPECT_EQ(d->Owner(), MixControlWnd);
+  EXPECT_EQ(d->Owner(), program_.mixControl);
   EXPECT_EQ(d->Card(), 0);
   EXPECT_EQ(d->CardCount(), 2);
   EXPECT_EQ(d->Caption(), "Nuvrel Einstellungen Karte #1");
@@ -139,7 +139,7 @@ TEST_F(SettingsBox, ClosingTheLauncherClosesTheDialogWithoutApplying) {
   ASSERT_TRUE(ui::Click(SettingsCheck()));
   ASSERT_NE(Dialog(), nullptr);
   ASSERT_TRUE(ui::Click(Dialog()->chkMaster));
-  MixControlWnd->Close();
+  program_.mixControl->Close();
   Application->ProcessMessages();
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_FALSE(SettingsCheck()->Checked());
@@ -187,16 +187,16 @@ TEST_F(SettingsBox, LettingGoOfTheWindowsWhileAFurtherCardsDialogIsModalEndsThat
   } cases[] = {
       {"end of the session", [] { ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0); }, false},
       {"Exit in the tray menu",
-       [] {
+       [this] {
          ChooseEntry exit("Beenden");
-         MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+         program_.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
        },
        false},
       {"removal query",
-       [] {
+       [this] {
          auto header = user::EncodeDevBroadcastDevnode(
-             {user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, CardTable.devNode[1]});
-         frmMain->Perform(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(header.data()));
+             {user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, program_.cards.devNode[1]});
+         program_.mainWindow->Perform(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(header.data()));
        },
        true},
   };
@@ -215,14 +215,14 @@ TEST_F(SettingsBox, LettingGoOfTheWindowsWhileAFurtherCardsDialogIsModalEndsThat
     ASSERT_TRUE(ui::Click(first->btnNext));  // returns once card 2's loop has ended
     EXPECT_EQ(card, 1) << "card 2's dialog was modal when the program let go";
     Application->ProcessMessages();
-    EXPECT_TRUE(ExitRequested);
+    EXPECT_TRUE(program_.exitRequested);
     EXPECT_EQ(DialogCount(), 0);
-    EXPECT_EQ(MixControlWnd == nullptr, c.launcherGoes);
+    EXPECT_EQ(program_.mixControl == nullptr, c.launcherGoes);
     EXPECT_EQ(vcl::Screen->FormCount(), forms - (c.launcherGoes ? 1 : 0)) << "nothing else stays behind";
     EXPECT_TRUE(boxes_.Boxes().empty());
     // The next case starts from a resident program again.
     program_.Destroy();
-    ExitRequested = false;
+    program_.exitRequested = false;
     program_.Create();
     program_.ShowLauncher();
   }
@@ -245,7 +245,7 @@ TEST_F(SettingsBox, TheEndOfTheSessionDuringAHungApplyEndsItWithoutApplyingOrAsk
   ASSERT_TRUE(ui::Click(Dialog()->btnApply));
   EXPECT_TRUE(Dialog()->btnApply->Enabled()) << "not applied";
   UntilTheSessionHasEnded();
-  EXPECT_TRUE(ExitRequested);
+  EXPECT_TRUE(program_.exitRequested);
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_TRUE(boxes_.Boxes().empty()) << boxes_.Boxes().front().text;
   session.reset();

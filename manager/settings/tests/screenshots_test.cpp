@@ -39,7 +39,8 @@ TEST(SettingsScreenshots, AllFourPages) {
   c.Kerning = 1;
   c.Preload = 10;
   WriteCardConfig(block, 1, c);
-  auto* dialog = new TdlgCfg(nullptr, block, 1, 2);
+  manager::ProgramContext program;
+  auto* dialog = new TdlgCfg(nullptr, program, block, 1, 2);
   dialog->Show();
   const std::string dir = NUVREL_SCREENSHOT_DIR;
   const char* names[] = {"clock", "devices", "directsound", "misc"};

@@ -18,14 +18,13 @@
 #include "manager/driver/discovery.h"
 #include "manager/driver/transport.h"
 #include "manager/iowindows/iowindows.h"
+#include "manager/settings/settings.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/card_machine.h"
 #include "manager/shell/tests/program_windows.h"
-#include "manager/settings/settings.h"
 #include "profile/profile.h"
 #include "user/broadcast.h"
 #include "user/msgbox.h"
@@ -75,26 +74,27 @@ class CardRemoval : public ::testing::Test {
   // each other), the others and the settings dialog are open. What they read
   // from the driver on the way is not counted.
   void OpenWindows() {
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+    program_->mixControl->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
     for (WindowKind kind : {wkDigitalInputs, wkDigitalOutputs, wkAnalogInputs, wkAnalogOutputs, wkAdatInputs,
                             wkAdatOutputs, wkSettings}) {
-      vcl::ui::Click(MixControlWnd->Box(kind));
-      ASSERT_NE(MixControlWnd->windows[kind], nullptr) << kind;
+      vcl::ui::Click(program_->mixControl->Box(kind));
+      ASSERT_NE(program_->mixControl->windows[kind], nullptr) << kind;
     }
     ExpectOpen();
     opened_ = trace_.size();
   }
   void ExpectOpen() {
     for (int kind = 0; kind < wkCount; ++kind)
-      EXPECT_EQ(MixControlWnd->windows[kind] != nullptr, kind != wkDigitalInputs && kind != wkDigitalOutputs) << kind;
+      EXPECT_EQ(program_->mixControl->windows[kind] != nullptr, kind != wkDigitalInputs && kind != wkDigitalOutputs)
+          << kind;
   }
   LRESULT Query(WPARAM event, user::DevBroadcastDevnode record, std::size_t length = user::kDevBroadcastDevnodeSize) {
     auto bytes = user::EncodeDevBroadcastDevnode(record);
     std::vector<BYTE> payload(bytes.begin(), bytes.begin() + static_cast<long>(length));
-    return frmMain->Perform(WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(payload.data()));
+    return program_->mainWindow->Perform(WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(payload.data()));
   }
-  static user::DevBroadcastDevnode NodeOf(int card) {
-    return {user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, CardTable.devNode[card]};
+  user::DevBroadcastDevnode NodeOf(int card) {
+    return {user::kDevBroadcastDevnodeSize, DBT_DEVTYP_DEVNODE, 0, program_->cards.devNode[card]};
   }
   int RemoveMark() { return static_cast<int>(LoadLE32(card::LoadDriverConfig().block.Bytes().data())); }
   // Trace lines with `piece` since the windows were opened (or all of them).
@@ -103,7 +103,7 @@ class CardRemoval : public ::testing::Test {
     for (std::size_t i = all ? 0 : opened_; i < trace_.size(); ++i) n += trace_[i].find(piece) != std::string::npos;
     return n;
   }
-  bool Resident() { return !ExitRequested && MixControlWnd != nullptr; }
+  bool Resident() { return !program_->exitRequested && program_->mixControl != nullptr; }
 
   std::optional<manager::testing::CardMachine> machine_;
   std::vector<std::string> trace_;
@@ -116,7 +116,7 @@ class CardRemoval : public ::testing::Test {
 }  // namespace
 
 TEST_F(CardRemoval, OnlyARemovalQueryForACardsNodeActs) {
-  ASSERT_EQ(CardTable.CardCount, 3);
+  ASSERT_EQ(program_->cards.CardCount, 3);
   OpenWindows();
   struct Case {
     const char* what;
@@ -127,10 +127,10 @@ TEST_F(CardRemoval, OnlyARemovalQueryForACardsNodeActs) {
       {"a node of no card", DBT_DEVICEQUERYREMOVE, {16, DBT_DEVTYP_DEVNODE, 0, 0x7777}, 16},
       {"arrival", DBT_DEVICEARRIVAL, NodeOf(1), 16},
       {"removal complete", DBT_DEVICEREMOVECOMPLETE, NodeOf(1), 16},
-      {"another device type", DBT_DEVICEQUERYREMOVE, {16, 2, 0, CardTable.devNode[1]}, 16},
+      {"another device type", DBT_DEVICEQUERYREMOVE, {16, 2, 0, program_->cards.devNode[1]}, 16},
       // A record that says it is only a header: its node field is not read,
       // even where the bytes behind it would name a card.
-      {"header only", DBT_DEVICEQUERYREMOVE, {12, DBT_DEVTYP_DEVNODE, 0, CardTable.devNode[1]}, 16},
+      {"header only", DBT_DEVICEQUERYREMOVE, {12, DBT_DEVTYP_DEVNODE, 0, program_->cards.devNode[1]}, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +138,7 @@ TEST_F(CardRemoval, OnlyARemovalQueryForACardsNodeActs) {
     EXPECT_TRUE(Resident());
     ExpectOpen();
   }
-  EXPECT_EQ(frmMain->Perform(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, 0), 1);
+  EXPECT_EQ(program_->mainWindow->Perform(WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, 0), 1);
   EXPECT_TRUE(Resident());
   EXPECT_EQ(Count("verb=getconfig"), 0);
   EXPECT_EQ(RemoveMark(), 0);
@@ -149,8 +149,8 @@ TEST_F(CardRemoval, ACardsQueryMarksCardZeroClosesEverythingAndEnds) {
     SCOPED_TRACE(shown ? "launcher with a window open" : "launcher hidden");
     if (shown) OpenWindows();
     EXPECT_EQ(Query(DBT_DEVICEQUERYREMOVE, NodeOf(2)), 1);
-    EXPECT_TRUE(ExitRequested);
-    EXPECT_EQ(MixControlWnd, nullptr);
+    EXPECT_TRUE(program_->exitRequested);
+    EXPECT_EQ(program_->mixControl, nullptr);
     EXPECT_EQ(Count("verb=getconfig size=832 result=handled"), 1);
     EXPECT_EQ(Count("verb=setconfig size=832 result=handled"), 1);
     EXPECT_EQ(RemoveMark(), -1);
@@ -173,8 +173,8 @@ TEST_F(CardRemoval, AHungHandOverEndsWithinItsBoundAndStillClosesEverything) {
   EXPECT_EQ(Count("verb=getconfig size=832 result=timed-out"), 1);
   EXPECT_EQ(Count("verb=setconfig"), 0);
   EXPECT_EQ(RemoveMark(), 0);
-  EXPECT_TRUE(ExitRequested);
-  EXPECT_EQ(MixControlWnd, nullptr);
+  EXPECT_TRUE(program_->exitRequested);
+  EXPECT_EQ(program_->mixControl, nullptr);
   EXPECT_EQ(Count("open dir=", true), Count("close dir=", true));
 }
 
@@ -189,13 +189,13 @@ TEST_F(CardRemoval, ASecondQueryWhileTheFirstIsHandledDoesNothingTwice) {
   // A bounded wait: a thread timer wakes the loop to look at the deadline.
   UINT_PTR tick = SetTimer(nullptr, 0, 50, nullptr);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!ExitRequested && std::chrono::steady_clock::now() < deadline) Application->HandleMessage();
+  while (!program_->exitRequested && std::chrono::steady_clock::now() < deadline) Application->HandleMessage();
   KillTimer(nullptr, tick);
-  ASSERT_TRUE(ExitRequested);
+  ASSERT_TRUE(program_->exitRequested);
   Application->ProcessMessages();
   user::StopListeningForSystemBroadcasts();
   EXPECT_EQ(Count("verb=getconfig"), 1);
   EXPECT_EQ(Count("verb=setconfig"), 1);
-  EXPECT_EQ(MixControlWnd, nullptr);
+  EXPECT_EQ(program_->mixControl, nullptr);
   EXPECT_EQ(RemoveMark(), -1);
 }

@@ -14,7 +14,6 @@
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
-#include "manager/shell/startup.h"
 #include "manager/shell/tbmainf.h"
 #include "manager/shell/tests/program_windows.h"
 #include "user/cursor.h"
@@ -65,42 +64,42 @@ class ShellWindows : public ::testing::Test {
 TEST_F(ShellWindows, TheHiddenMainWindowAnswersSessionAndDeviceMessages) {
   manager::testing::AddCard(0);
   CreateWindows();
-  EXPECT_EQ(frmMain->Perform(WM_QUERYENDSESSION, 0, 0), 1);
-  EXPECT_EQ(frmMain->Perform(WM_DEVICECHANGE, 0x8000, 0), 1);
-  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 0, 0), 0);
-  EXPECT_FALSE(ExitRequested);
-  EXPECT_TRUE(IsWindow(frmMain->Handle()));
-  EXPECT_FALSE(frmMain->Visible());
+  EXPECT_EQ(program.mainWindow->Perform(WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(program.mainWindow->Perform(WM_DEVICECHANGE, 0x8000, 0), 1);
+  EXPECT_EQ(program.mainWindow->Perform(WM_ENDSESSION, 0, 0), 0);
+  EXPECT_FALSE(program.exitRequested);
+  EXPECT_TRUE(IsWindow(program.mainWindow->Handle()));
+  EXPECT_FALSE(program.mainWindow->Visible());
 
-  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
-  ASSERT_TRUE(MixControlWnd->Visible());
-  EXPECT_EQ(frmMain->Perform(WM_ENDSESSION, 1, 0), 0);
-  EXPECT_TRUE(ExitRequested);
-  EXPECT_FALSE(MixControlWnd->Visible());  // closing the mixer control window only hides it
+  program.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(program.mixControl->Visible());
+  EXPECT_EQ(program.mainWindow->Perform(WM_ENDSESSION, 1, 0), 0);
+  EXPECT_TRUE(program.exitRequested);
+  EXPECT_FALSE(program.mixControl->Visible());  // closing the mixer control window only hides it
 }
 
 TEST_F(ShellWindows, ClosingTheHiddenMainWindowEndsTheProgram) {
   manager::testing::AddCard(0);
   CreateWindows();
-  frmMain->Close();
-  EXPECT_TRUE(ExitRequested);
+  program.mainWindow->Close();
+  EXPECT_TRUE(program.exitRequested);
 }
 
 TEST_F(ShellWindows, TrayDoubleClickShowsTheMixerWindowAndOtherClicksShowNothing) {
   manager::testing::AddCard(0);
   CreateWindows();
   for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDBLCLK, WM_MOUSEMOVE}) {
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, mouse);
-    EXPECT_FALSE(MixControlWnd->Visible()) << mouse;
+    program.mixControl->Perform(WM_TRAYNOTIFY, 0, mouse);
+    EXPECT_FALSE(program.mixControl->Visible()) << mouse;
   }
-  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
-  EXPECT_TRUE(MixControlWnd->Visible());
-  EXPECT_EQ(MixControlWnd->Caption(), "Zentam");
-  MixControlWnd->Close();
-  EXPECT_FALSE(MixControlWnd->Visible());
-  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
-  EXPECT_TRUE(MixControlWnd->Visible());
-  EXPECT_FALSE(ExitRequested);
+  program.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(program.mixControl->Visible());
+  EXPECT_EQ(program.mixControl->Caption(), "Zentam");
+  program.mixControl->Close();
+  EXPECT_FALSE(program.mixControl->Visible());
+  program.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(program.mixControl->Visible());
+  EXPECT_FALSE(program.exitRequested);
 }
 
 TEST_F(ShellWindows, TrayRightClickOffersOpenAndExitInGerman) {
@@ -109,7 +108,7 @@ TEST_F(ShellWindows, TrayRightClickOffersOpenAndExitInGerman) {
   {
     ChooseByText menus("Öffnen");
     SetCursorPos(1000, 740);  // over the tray
-    MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+    program.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
     ASSERT_EQ(menus.shown.size(), 1u);
     EXPECT_EQ(menus.at[0], std::make_pair(1000, 740)) << "the menu opens at the mouse pointer";
     const auto& entries = menus.shown[0];
@@ -117,24 +116,24 @@ TEST_F(ShellWindows, TrayRightClickOffersOpenAndExitInGerman) {
     EXPECT_EQ(entries[0].text, "Öffnen");
     EXPECT_TRUE(entries[1].separator());
     EXPECT_EQ(entries[2].text, "Beenden");
-    EXPECT_TRUE(MixControlWnd->Visible());
-    EXPECT_FALSE(ExitRequested);
+    EXPECT_TRUE(program.mixControl->Visible());
+    EXPECT_FALSE(program.exitRequested);
   }
   ChooseByText menus("Beenden");
-  MixControlWnd->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
-  EXPECT_TRUE(ExitRequested);
-  EXPECT_FALSE(MixControlWnd->Visible());
+  program.mixControl->Perform(WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+  EXPECT_TRUE(program.exitRequested);
+  EXPECT_FALSE(program.mixControl->Visible());
 }
 
 TEST_F(ShellWindows, TheMixerWindowKeepsItsSize) {
   manager::testing::AddCard(0);
   CreateWindows();
-  MixControlWnd->Show();
-  EXPECT_EQ(MixControlWnd->Width(), 167);
-  EXPECT_EQ(MixControlWnd->Height(), 195);
-  vcl::ui::ResizeWindow(MixControlWnd, 400, 300);
-  EXPECT_EQ(MixControlWnd->Width(), 167);
-  EXPECT_EQ(MixControlWnd->Height(), 195);
+  program.mixControl->Show();
+  EXPECT_EQ(program.mixControl->Width(), 167);
+  EXPECT_EQ(program.mixControl->Height(), 195);
+  vcl::ui::ResizeWindow(program.mixControl, 400, 300);
+  EXPECT_EQ(program.mixControl->Width(), 167);
+  EXPECT_EQ(program.mixControl->Height(), 195);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -145,10 +144,11 @@ TEST_F(ShellWindows, WithoutACardTheMixerWindowSaysSoAndDisablesItsControls) {
   EXPECT_EQ(box.text, "Zentam Treiber konnte nicht geöffnet werden.");
   EXPECT_EQ(box.caption, "Fehler");
   EXPECT_EQ(box.flags & 0xF0u, static_cast<UINT>(MB_ICONERROR));
-  EXPECT_EQ(box.owner, MixControlWnd->Handle());
-  for (auto* box : {MixControlWnd->chkAnalogInputs, MixControlWnd->chkSettings, MixControlWnd->chkStayOnTop})
+  EXPECT_EQ(box.owner, program.mixControl->Handle());
+  for (auto* box :
+       {program.mixControl->chkAnalogInputs, program.mixControl->chkSettings, program.mixControl->chkStayOnTop})
     EXPECT_FALSE(box->Enabled()) << box->Name();
-  EXPECT_FALSE(CardTable.DriverPresent);
+  EXPECT_FALSE(program.cards.DriverPresent);
 }
 
 TEST_F(ShellWindows, ADiscoveryStoppedByADeviceNameIsShownAndLeavesNoDriverClaimed) {
@@ -157,20 +157,20 @@ TEST_F(ShellWindows, ADiscoveryStoppedByADeviceNameIsShownAndLeavesNoDriverClaim
   CreateWindows();
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "DevNameChannelPairToCardId: Separator not found.");
-  EXPECT_FALSE(CardTable.DriverPresent);
+  EXPECT_FALSE(program.cards.DriverPresent);
 }
 
 TEST_F(ShellWindows, TheAboutBoxNamesTheProduct) {
   manager::testing::AddCard(0);
   CreateWindows();
-  EXPECT_EQ(AboutBox->Caption(), "Info");
-  EXPECT_EQ(AboutBox->lbName->Caption(), "Zentam");
-  EXPECT_EQ(AboutBox->lbVersion->Caption(), "Version 4.01");
-  EXPECT_EQ(AboutBox->lbSys->Caption(), "für Windows 95/98 (TM)");
-  EXPECT_EQ(AboutBox->ClientWidth(), 294);
-  EXPECT_EQ(AboutBox->ClientHeight(), 296);
-  vcl::ui::Later([] { vcl::ui::Click(AboutBox->OKButton); });
-  EXPECT_EQ(AboutBox->ShowModal(), vcl::mrOk);
+  EXPECT_EQ(program.aboutBox->Caption(), "Info");
+  EXPECT_EQ(program.aboutBox->lbName->Caption(), "Zentam");
+  EXPECT_EQ(program.aboutBox->lbVersion->Caption(), "Version 4.01");
+  EXPECT_EQ(program.aboutBox->lbSys->Caption(), "für Windows 95/98 (TM)");
+  EXPECT_EQ(program.aboutBox->ClientWidth(), 294);
+  EXPECT_EQ(program.aboutBox->ClientHeight(), 296);
+  vcl::ui::Later([this] { vcl::ui::Click(program.aboutBox->OKButton); });
+  EXPECT_EQ(program.aboutBox->ShowModal(), vcl::mrOk);
 }
 
 // The session ends while the state file cannot be written: the windows still
@@ -196,7 +196,7 @@ TEST_F(ShellWindows, AStateFileThatCannotBeWrittenAtTheEndOfTheSessionAsksNobody
     std::filesystem::remove_all(path);
     CreateWindows();
     program.ShowLauncher();
-    ASSERT_TRUE(MixControlWnd->Visible());
+    ASSERT_TRUE(program.mixControl->Visible());
     c.spoil(path);
     std::vector<std::string> traced;
     setenv("NUVREL_DEBUG", "+msgbox", 1);
@@ -213,14 +213,14 @@ TEST_F(ShellWindows, AStateFileThatCannotBeWrittenAtTheEndOfTheSessionAsksNobody
     unsetenv("NUVREL_DEBUG");
     trace::Reconfigure();
 
-    EXPECT_TRUE(ExitRequested);
-    EXPECT_FALSE(MixControlWnd->Visible());
+    EXPECT_TRUE(program.exitRequested);
+    EXPECT_FALSE(program.mixControl->Visible());
     EXPECT_TRUE(boxes.Boxes().empty()) << "no box was put before a person";
     EXPECT_NE(err.find("Nuvrelmix.ini"), std::string::npos) << err;
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find("Nuvrelmix.ini"), std::string::npos) << traced[0];
     EXPECT_NE(traced[0].find("session=ended"), std::string::npos) << traced[0];
     program.Destroy();
-    ExitRequested = false;
+    program.exitRequested = false;
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "card/config_block.h"
-#include "manager/settings/configrecord.h"
+#include "manager/driver/configrecord.h"
 
 using namespace nuvrel;
 using namespace nuvrel::settings;

@@ -1,4 +1,4 @@
-#include "manager/settings/configrecord.h"
+#include "manager/driver/configrecord.h"
 
 #include "winbase/bytes.h"
 

@@ -295,6 +295,11 @@ TEST_F(LanguageTest, EveryWindowInEnglishOnScreenNothingClipped) {
           << name << "/" << control->Name() << ": \"" << control->Caption() << "\"";
     }
     manager::testing::SaveScreenshot(form, "english-" + name);
+    if (form == settings_)
+      for (int page = 1; page < settings_->PageControl1->PageCount(); ++page) {
+        settings_->PageControl1->SetActivePageIndex(page);
+        manager::testing::SaveScreenshot(form, "english-settings-page-" + std::to_string(page + 1));
+      }
   });
   Close();
 }

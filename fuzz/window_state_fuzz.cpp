@@ -139,8 +139,8 @@ std::string Expected(const profile::IniDocument& doc, const StateForm& fresh) {
   // The saved place, brought onto the screen where it is off it (placement.h).
   auto far = [](int v) { return std::max(-(1 << 24), std::min(v, 1 << 24)); };
   int left = far(IntegerOf(doc, "Left", f.Left())), top = far(IntegerOf(doc, "Top", f.Top()));
-  f.SetWidth(IntegerOf(doc, "Width", f.Width()));
-  f.SetHeight(IntegerOf(doc, "Height", f.Height()));
+  f.SetWidth(far(IntegerOf(doc, "Width", f.Width())));
+  f.SetHeight(far(IntegerOf(doc, "Height", f.Height())));
   TRect place =
       formutil::PlaceOnScreen(TRect{left, top, left + far(f.Width()), top + far(f.Height())}, Screen->Monitors());
   std::ostringstream s;

@@ -223,13 +223,14 @@ bool RestoreFormState(TForm* form, const std::string& file_name, const std::stri
     if (gone()) return false;
   }
   if (!with_placement) return true;
-  form->SetTop(ini.ReadInteger(section, "Top", form->Top()));
-  form->SetLeft(ini.ReadInteger(section, "Left", form->Left()));
-  form->SetWidth(ini.ReadInteger(section, "Width", form->Width()));
-  form->SetHeight(ini.ReadInteger(section, "Height", form->Height()));
+  // Far beyond every screen counts as kFarAway: no overflow in the window's arithmetic.
+  auto far = [](int v) { return std::max(-kFarAway, std::min(v, kFarAway)); };
+  form->SetTop(far(ini.ReadInteger(section, "Top", form->Top())));
+  form->SetLeft(far(ini.ReadInteger(section, "Left", form->Left())));
+  form->SetWidth(far(ini.ReadInteger(section, "Width", form->Width())));
+  form->SetHeight(far(ini.ReadInteger(section, "Height", form->Height())));
   // A place off every screen (a file from other monitors, or another scale)
   // comes onto the nearest one.
-  auto far = [](int v) { return std::max(-kFarAway, std::min(v, kFarAway)); };
   const int left = far(form->Left()), top = far(form->Top());
   TRect placed = PlaceOnScreen(TRect{left, top, left + far(form->Width()), top + far(form->Height())}, Screen->Monitors());
   if (placed.Left != form->Left() || placed.Top != form->Top())

@@ -504,6 +504,11 @@ TEST_F(FormStateTest, APlaceOffEveryMonitorComesOntoTheNearestInLogicalPixels) {
     EXPECT_EQ(form_->Top(), c.top) << c.ini;
     EXPECT_EQ(form_->Width(), width) << "the size is kept";
   }
+  // Sizes beyond any screen: no overflow on the way (UBSan watches), the place shows.
+  WriteIni("[Analog Input]\nTop=5\nLeft=5\nWidth=2147483647\nHeight=2147483647\n");
+  Restore(form_);
+  EXPECT_EQ(form_->Left(), 5);
+  EXPECT_EQ(form_->Top(), 5);
   Screen->SetMonitors({});
   EXPECT_EQ(Screen->Monitors(), monitors);
 }

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "manager/components/audioctl32.h"
 #include "manager/components/slider.h"
 #include "manager/formutil/formstate.h"
+#include "manager/formutil/placement.h"
 #include "profile/inidocument.h"
 #include "vcl/vcl.h"
 
@@ -134,11 +136,17 @@ std::string Expected(const profile::IniDocument& doc, const StateForm& fresh) {
   StateForm& f = const_cast<StateForm&>(fresh);
   auto flag = [&](const char* key, bool current) { return IntegerOf(doc, key, current ? 1 : 0) != 0; };
   int page = IntegerOf(doc, "pgc", 0);
+  // The saved place, brought onto the screen where it is off it (placement.h).
+  auto far = [](int v) { return std::max(-(1 << 24), std::min(v, 1 << 24)); };
+  int left = far(IntegerOf(doc, "Left", f.Left())), top = far(IntegerOf(doc, "Top", f.Top()));
+  f.SetWidth(far(IntegerOf(doc, "Width", f.Width())));
+  f.SetHeight(far(IntegerOf(doc, "Height", f.Height())));
+  TRect place =
+      formutil::PlaceOnScreen(TRect{left, top, left + far(f.Width()), top + far(f.Height())}, Screen->Monitors());
   std::ostringstream s;
   s << flag("pnChecks", true) << ' ' << flag("chkPeakMeter", true) << ' ' << flag("chkRouting", false) << ' '
     << (page >= 0 && page < 3 ? page : 1) << ' ' << flag("btnMode", false) << ' ' << IntegerOf(doc, "Slider0", 10)
-    << ' ' << IntegerOf(doc, "boxRate", 0) << ' ' << IntegerOf(doc, "Top", f.Top()) << ' '
-    << IntegerOf(doc, "Left", f.Left()) << ' ' << flag("Hints", true) << ' '
+    << ' ' << IntegerOf(doc, "boxRate", 0) << ' ' << place.Top << ' ' << place.Left << ' ' << flag("Hints", true) << ' '
     << doc.Value(kSection, "edName").value_or("Karte");
   return s.str();
 }

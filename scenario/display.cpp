@@ -142,7 +142,7 @@ bool Display::Close(const Window& window, int x, int y, milliseconds limit) cons
       },
       limit, kLookEvery);
   if (!menu) return false;
-  Key("c");
+  Key("s");
   return WaitUntil(
       [&] {
         for (const Window& w : Windows())

@@ -49,7 +49,7 @@ class Display {
   void Key(const std::string& keys) const;
   // Closes a window as a person does without a title bar: a click at (x, y),
   // a spot inside it where a click changes nothing, then Alt+Space opens its
-  // system menu and "C" chooses Close.
+  // system menu and "S" chooses Schließen (the German programs).
   // Whether the window is gone within `limit`.
   bool Close(const Window& window, int x, int y, milliseconds limit) const;
   // Moves a top-level window (without a window manager nothing else does);

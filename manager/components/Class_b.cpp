@@ -8,20 +8,22 @@ namespace nuvrel::components {
 
 void TExtSpeedButton::SetHintGerman(const std::string& value) {
   hint_german_ = value;
-  SetHint(value);
+  if (!ShowsEnglish(hint_english_)) SetHint(value);
 }
 
 void TExtSpeedButton::SetHintEnglish(const std::string& value) {
   hint_english_ = value;
+  if (ShowsEnglish(value)) SetHint(value);
 }
 
 void TExtSpeedButton::SetCaptionGerman(const std::string& value) {
   caption_german_ = value;
-  SetCaption(value);
+  if (!ShowsEnglish(caption_english_)) SetCaption(value);
 }
 
 void TExtSpeedButton::SetCaptionEnglish(const std::string& value) {
   caption_english_ = value;
+  if (ShowsEnglish(value)) SetCaption(value);
 }
 
 void TExtSpeedButton::SetDown(bool value) {

@@ -1,6 +1,7 @@
 // Bilingual controls: thin descendants of the standard controls that carry a
-// German and an English text. The German text is the one shown; the English
-// one only travels with the control's form data.
+// German and an English text. The one of the program's language
+// (vcl/language.h) is shown; in English a control without an English text
+// shows its German one.
 #pragma once
 
 #include <string>
@@ -9,24 +10,33 @@
 #include "vcl/checkbox.h"
 #include "vcl/groupbox.h"
 #include "vcl/label.h"
+#include "vcl/language.h"
 #include "vcl/radiobutton.h"
 #include "vcl/speedbutton.h"
 
 namespace nuvrel::components {
 
+// Whether the English text of a bilingual control is the one shown.
+inline bool ShowsEnglish(const std::string& english) {
+  return !english.empty() && vcl::UiLanguage() == vcl::Language::English;
+}
+
 // The two captions shared by every bilingual control. Base is the standard
-// control; CaptionGerman also becomes the visible caption.
+// control; the caption of the program's language becomes the visible one.
 template <typename Base>
 class TBilingual : public Base {
  public:
   explicit TBilingual(vcl::TComponent* owner) : Base(owner) {}
 
   const std::string& CaptionEnglish() const { return caption_english_; }
-  void SetCaptionEnglish(const std::string& value) { caption_english_ = value; }
+  void SetCaptionEnglish(const std::string& value) {
+    caption_english_ = value;
+    if (ShowsEnglish(value)) this->SetCaption(value);
+  }
   const std::string& CaptionGerman() const { return caption_german_; }
   void SetCaptionGerman(const std::string& value) {
     caption_german_ = value;
-    this->SetCaption(value);
+    if (!ShowsEnglish(caption_english_)) this->SetCaption(value);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "manager/formutil/formstate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "files/replace.h"
 #include "manager/components/slider.h"
+#include "manager/formutil/placement.h"
 #include "profile/profile.h"
 #include "vcl/application.h"
 #include "vcl/checkbox.h"
@@ -26,6 +28,9 @@ using namespace vcl;
 using components::TSlider;
 
 namespace {
+
+// Saved coordinates beyond this are as far off as it (no overflow in the arithmetic).
+constexpr int kFarAway = 1 << 24;
 
 // How one kind of component is kept: both directions side by side, so that
 // what is written is what is read.
@@ -160,7 +165,7 @@ int ActivePageIndex(TPageControl* pages) {
 void SaveFormState(TForm* form, const std::string& file_name, const std::string& section_suffix, std::int32_t tag_mask,
                    bool with_placement) {
   TMemIniFile ini(file_name, kStateFileLimit);
-  std::string section = form->Caption() + section_suffix;
+  std::string section = form->SourceCaption() + section_suffix;  // German in either language
   try {
     for (int i = 0; i < form->ComponentCount(); ++i) {
       TComponent* component = form->Components(i);
@@ -201,7 +206,7 @@ bool RestoreFormState(TForm* form, const std::string& file_name, const std::stri
     ~Current() { currentReading = outer; }
   } current(&reading);
   if (ini.TooLarge()) ReportDamaged(ini);
-  std::string section = form->Caption() + section_suffix;
+  std::string section = form->SourceCaption() + section_suffix;  // German in either language
   // Handlers and the messages let run between components can close the form
   // or free it (the end of the session, a card's removal): the restore then
   // stops and touches it no more.
@@ -218,10 +223,18 @@ bool RestoreFormState(TForm* form, const std::string& file_name, const std::stri
     if (gone()) return false;
   }
   if (!with_placement) return true;
-  form->SetTop(ini.ReadInteger(section, "Top", form->Top()));
-  form->SetLeft(ini.ReadInteger(section, "Left", form->Left()));
-  form->SetWidth(ini.ReadInteger(section, "Width", form->Width()));
-  form->SetHeight(ini.ReadInteger(section, "Height", form->Height()));
+  // Far beyond every screen counts as kFarAway: no overflow in the window's arithmetic.
+  auto far = [](int v) { return std::max(-kFarAway, std::min(v, kFarAway)); };
+  form->SetTop(far(ini.ReadInteger(section, "Top", form->Top())));
+  form->SetLeft(far(ini.ReadInteger(section, "Left", form->Left())));
+  form->SetWidth(far(ini.ReadInteger(section, "Width", form->Width())));
+  form->SetHeight(far(ini.ReadInteger(section, "Height", form->Height())));
+  // A place off every screen (a file from other monitors, or another scale)
+  // comes onto the nearest one.
+  const int left = far(form->Left()), top = far(form->Top());
+  TRect placed = PlaceOnScreen(TRect{left, top, left + far(form->Width()), top + far(form->Height())}, Screen->Monitors());
+  if (placed.Left != form->Left() || placed.Top != form->Top())
+    form->SetBounds(placed.Left, placed.Top, form->Width(), form->Height());
   form->SetShowHint(ini.ReadInteger(section, "Hints", form->ShowHint() ? 1 : 0) != 0);
   return !gone();
 }

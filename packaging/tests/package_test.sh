@@ -39,13 +39,14 @@ debs=("$work"/out/nuvrel_*.deb)
 deb=${debs[0]}
 echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes) in $((SECONDS - started)) s"
 
-# --- What it holds: exactly the programs, the helper, the entry and the icons.
+# --- What it holds: exactly the programs, the helper, the entry, the icons and the English texts.
 sizes=(16 22 24 32 48 64 128 256)
 programs=(./usr/bin/Nuvrel95 ./usr/bin/Nuvrelui ./usr/bin/zentam-card ./usr/bin/zentam-setup
           ./usr/libexec/nuvrel/rundll)
 icons=()
 for size in "${sizes[@]}"; do icons+=("./usr/share/icons/hicolor/${size}x${size}/apps/nuvrel-manager.png"); done
-expected=$(printf '%s\n' "${programs[@]}" ./usr/share/applications/nuvrel-manager.desktop "${icons[@]}" | sort)
+texts=./usr/share/nuvrel/translations/nuvrel_en.qm
+expected=$(printf '%s\n' "${programs[@]}" ./usr/share/applications/nuvrel-manager.desktop "${icons[@]}" "$texts" | sort)
 dpkg-deb -c "$deb" >"$work/contents"
 listed=$(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort)
 [ "$listed" = "$expected" ] ||
@@ -73,7 +74,7 @@ before=$(cd "$root" && find . | sort)
 dpkg --root="$root" --force-depends --install "$deb" >"$work/dpkg.log" 2>&1 ||
   { cat "$work/dpkg.log"; fail "dpkg could not install into the scratch root"; }
 dpkg --root="$root" --status nuvrel | grep -q "^Status: install ok installed" || fail "dpkg does not list nuvrel as installed"
-for path in "${programs[@]}" ./usr/share/applications/nuvrel-manager.desktop "${icons[@]}"; do
+for path in "${programs[@]}" ./usr/share/applications/nuvrel-manager.desktop "${icons[@]}" "$texts"; do
   [ -f "$root/$path" ] || fail "$path was not installed"
 done
 desktop-file-validate "$root/usr/share/applications/nuvrel-manager.desktop" ||

@@ -12,6 +12,7 @@
 #include "qt/registry.h"
 #include "vcl/combobox.h"
 #include "vcl/interaction.h"
+#include "vcl/language.h"
 
 namespace nuvrel::qt {
 
@@ -88,7 +89,7 @@ class ComboAdapter : public ControlAdapter {
   void ShowItems() {
     syncing_ = true;
     box_->clear();
-    for (const std::string& item : combo_->Items()->Items()) box_->addItem(ToQString(item));
+    for (const std::string& item : combo_->Items()->Items()) box_->addItem(ToQString(vcl::Translate(item)));
     box_->setMaxVisibleItems(std::max(1, combo_->DropDownCount()));
     syncing_ = false;
     ShowSelection();

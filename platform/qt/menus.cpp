@@ -5,6 +5,7 @@
 #include "qt/adapter.h"
 #include "qt/convert.h"
 #include "qt/loop.h"
+#include "vcl/language.h"
 #include "vcl/wincontrol.h"
 
 namespace nuvrel::qt {
@@ -23,7 +24,7 @@ void Fill(QMenu* target, HMENU menu, int depth) {
       target->addSeparator();
       continue;
     }
-    QString text = DisplayText(e.text);
+    QString text = DisplayText(vcl::Translate(e.text));
     // A tab separates an accelerator text; Qt shows it the same way.
     if (e.flags & MF_POPUP) {
       QMenu* sub = target->addMenu(text);

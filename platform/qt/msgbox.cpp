@@ -10,6 +10,7 @@
 #include "qt/adapter.h"
 #include "qt/convert.h"
 #include "qt/loop.h"
+#include "vcl/language.h"
 #include "vcl/wincontrol.h"
 #include "winbase/text.h"
 #include "winbase/trace.h"
@@ -87,8 +88,8 @@ int MessageBoxPresenter::Present(const user::MessageBoxRequest& request) {
   if (owner && !owner->isVisible()) owner = nullptr;
 
   QMessageBox box(owner);
-  box.setWindowTitle(ToQString(request.caption));
-  box.setText(DisplayText(request.text));
+  box.setWindowTitle(ToQString(vcl::Translate(request.caption)));
+  box.setText(DisplayText(vcl::Translate(request.text)));
   box.setTextFormat(Qt::PlainText);
   box.setIcon(IconOf(request.icon));
   box.setWindowModality(Qt::ApplicationModal);

@@ -12,6 +12,7 @@
 #include "qt/loop.h"
 #include "qt/registry.h"
 #include "qt/session_impl.h"
+#include "qt/translator.h"
 #include "qt/tray.h"
 #include "user/window.h"
 #include "vcl/application.h"
@@ -128,6 +129,7 @@ Session::~Session() {
   if (impl_->input_waker) qApp->removeEventFilter(impl_->input_waker.get());
   impl_->input_waker.reset();
   ControlAdapter::DropAllWidgets();
+  RemoveTranslations();
   g_session = nullptr;
   impl_->waiter.reset();
   impl_->app.reset();
@@ -151,8 +153,15 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
   QApplication::setQuitOnLastWindowClosed(false);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     vcl::Screen->SetSize(screen->geometry().width(), screen->geometry().height());
+  std::vector<vcl::TRect> monitors;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    QRect g = screen->geometry();  // logical pixels, whatever the scale factor
+    monitors.push_back(vcl::TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+  }
+  vcl::Screen->SetMonitors(std::move(monitors));
 
   SetLoopThread(user::CurrentThreadId());
+  InstallTranslations();
   RegisterStandardAdapters();
   impl->waiter = std::make_unique<QtQueueWaiter>();
   impl->previous_waiter = user::SetQueueWaiter(impl->waiter.get());

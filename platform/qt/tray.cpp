@@ -10,6 +10,7 @@
 #include "qt/picture.h"
 #include "user/icons.h"
 #include "user/messages.h"
+#include "vcl/language.h"
 
 namespace nuvrel::qt {
 
@@ -86,7 +87,7 @@ TrayPresenter::~TrayPresenter() = default;
 
 void TrayPresenter::Apply(Entry& entry, const shell::TrayIcon& icon) {
   QIcon qicon = IconOf(icon.icon);
-  QString tip = ToQString(icon.tip);
+  QString tip = ToQString(vcl::Translate(icon.tip));
   if (entry.system) {
     entry.system->setIcon(qicon);
     entry.system->setToolTip(tip);

@@ -91,16 +91,17 @@ HMENU NewMenu() {
   return reinterpret_cast<HMENU>(value);
 }
 
-// Windows' system menu, entry by entry, from the window's style.
+// Windows' system menu, entry by entry, from the window's style, in the
+// German of the programs' other texts (the presentation translates).
 HMENU BuildSystemMenu(DWORD style) {
   HMENU menu = NewMenu();
-  if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
-  AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
-  if (style & WS_THICKFRAME) AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
-  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-  if (style & WS_MAXIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Wiederherstellen");
+  AppendMenuA(menu, MF_STRING, SC_MOVE, "&Verschieben");
+  if (style & WS_THICKFRAME) AppendMenuA(menu, MF_STRING, SC_SIZE, "&Größe ändern");
+  if (style & WS_MINIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimieren");
+  if (style & WS_MAXIMIZEBOX) AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximieren");
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+  AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Schließen\tAlt+F4");
   return menu;
 }
 

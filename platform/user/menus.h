@@ -3,9 +3,9 @@
 // when it shows a menu and reports the choice back as a command.
 //
 // The system menu of a window is the window's own copy, built on the first
-// GetSystemMenu from its style: Restore (with a minimise or maximise box), Move,
-// Size (with a sizing frame), Minimize (with a minimise box), Maximize (with a
-// maximise box), a separator, Close. Choosing an entry sends WM_SYSCOMMAND with
+// GetSystemMenu from its style, in German: Wiederherstellen (with a minimise
+// or maximise box), Verschieben, Größe ändern (with a sizing frame), Minimieren
+// (with a minimise box), Maximieren (with a maximise box), a separator, Schließen. Choosing an entry sends WM_SYSCOMMAND with
 // its id to the window; SystemMenuChosen does that for the presentation.
 #pragma once
 

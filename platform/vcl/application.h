@@ -126,6 +126,12 @@ class TScreen {
     width_ = width;
     height_ = height;
   }
+  // The monitors' rectangles in logical coordinates, as the presentation
+  // reports them (at any scale); without a report, one of Width x Height.
+  std::vector<TRect> Monitors() const {
+    return monitors_.empty() ? std::vector<TRect>{TRect{0, 0, width_, height_}} : monitors_;
+  }
+  void SetMonitors(std::vector<TRect> monitors) { monitors_ = std::move(monitors); }
   int FormCount() const { return static_cast<int>(forms_.size()); }
   TForm* Forms(int index) const;  // in creation order
   TForm* ActiveForm() const { return active_form_; }
@@ -137,6 +143,7 @@ class TScreen {
   friend class TForm;
   int width_ = 1024;
   int height_ = 768;
+  std::vector<TRect> monitors_;
   std::vector<TForm*> forms_;
   TForm* active_form_ = nullptr;
   TCursor cursor_ = crDefault;

@@ -36,7 +36,7 @@ void TComboBox::SetItemIndex(int value) {
     throw ERangeError(Format("Index %d liegt außerhalb von 0..%d", value, items_.Count() - 1));
   if (value == item_index_) return;
   item_index_ = value;
-  if (style_ == csDropDownList || value >= 0) TWinControl::SetCaption(value >= 0 ? items_[value] : std::string());
+  if (style_ == csDropDownList || value >= 0) SetCaptionAsIs(value >= 0 ? items_[value] : std::string());
   Changed(Property::ItemIndex);
 }
 

@@ -4,6 +4,7 @@
 
 #include "vcl/exceptions.h"
 #include "vcl/form.h"
+#include "vcl/language.h"
 #include "vcl/menu.h"
 #include "vcl/paintqueue.h"
 #include "vcl/wincontrol.h"
@@ -138,6 +139,13 @@ bool TControl::EnabledInTree() const {
 }
 
 void TControl::SetCaption(const std::string& caption) {
+  std::string source = caption;  // may be this control's own caption
+  SetCaptionAsIs(Translate(source));
+  source_caption_ = std::move(source);
+}
+
+void TControl::SetCaptionAsIs(const std::string& caption) {
+  source_caption_ = caption;
   if (caption == caption_) return;
   caption_ = caption;
   Changed(Property::Caption);
@@ -189,7 +197,8 @@ void TControl::ParentColorChanged() {
     for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentColorChanged();
 }
 
-void TControl::SetHint(const std::string& hint) {
+void TControl::SetHint(const std::string& text) {
+  std::string hint = Translate(text);
   if (hint == hint_) return;
   hint_ = hint;
   Changed(Property::Hint);

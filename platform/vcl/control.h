@@ -73,7 +73,10 @@ class TControl : public TComponent {
 
   // Caption with '&' marking the mnemonic ("&&" shows one '&').
   const std::string& Caption() const { return caption_; }
+  // A text of the program: shown in the program's language (language.h).
   virtual void SetCaption(const std::string& caption);
+  // The caption as the program wrote it, before translation.
+  const std::string& SourceCaption() const { return source_caption_; }
   // The same string under the name the edit controls use.
   const std::string& Text() const { return caption_; }
   void SetText(const std::string& text) { SetCaption(text); }
@@ -173,6 +176,8 @@ class TControl : public TComponent {
 
  protected:
   virtual void Paint() {}
+  // The caption exactly as given (an edit's text is the user's, not the program's).
+  void SetCaptionAsIs(const std::string& caption);
   // The parent's font or colour changed (or the control got a parent).
   virtual void ParentFontChanged();
   virtual void ParentColorChanged();
@@ -198,6 +203,7 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   std::string caption_;
+  std::string source_caption_;
   TFont font_;
   bool parent_font_ = true;
   bool updating_font_ = false;

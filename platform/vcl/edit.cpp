@@ -10,7 +10,7 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
 
 void TEdit::SetCaption(const std::string& text) {
   if (text == Text()) return;
-  TWinControl::SetCaption(text);
+  SetCaptionAsIs(text);  // the user's data, never translated
   Fire(OnChange, this);
 }
 

@@ -481,5 +481,37 @@ TEST_F(FormStateTest, AStateFileBeyondItsLimitIsReportedAndLeftAsItIs) {
   EXPECT_EQ(IniText(), big);
 }
 
+TEST_F(FormStateTest, APlaceOffEveryMonitorComesOntoTheNearestInLogicalPixels) {
+  const auto monitors = Screen->Monitors();
+  const int width = form_->Width();
+  struct Case {
+    const char* ini;
+    std::vector<TRect> monitors;
+    int left, top;
+  };
+  const Case cases[] = {
+      {"Top=32767\nLeft=32767\n", {TRect{0, 0, 1600, 1200}}, 1600 - form_->Width(), 1200 - form_->Height()},
+      {"Top=-32767\nLeft=-32767\n", {TRect{0, 0, 1600, 1200}}, 0, 0},
+      {"Top=400\nLeft=850\n", {TRect{0, 0, 800, 600}}, 800 - form_->Width(), 600 - form_->Height()},  // scale 2, 1600 x 1200
+      {"Top=400\nLeft=850\n", {TRect{0, 0, 1600, 1200}}, 850, 400},
+      {"Top=2147483647\nLeft=-2147483648\n", {TRect{0, 0, 1600, 1200}}, 0, 1200 - form_->Height()},
+  };
+  for (const Case& c : cases) {
+    Screen->SetMonitors(c.monitors);
+    WriteIni(std::string("[Analog Input]\n") + c.ini);
+    Restore(form_);
+    EXPECT_EQ(form_->Left(), c.left) << c.ini;
+    EXPECT_EQ(form_->Top(), c.top) << c.ini;
+    EXPECT_EQ(form_->Width(), width) << "the size is kept";
+  }
+  // Sizes beyond any screen: no overflow on the way (UBSan watches), the place shows.
+  WriteIni("[Analog Input]\nTop=5\nLeft=5\nWidth=2147483647\nHeight=2147483647\n");
+  Restore(form_);
+  EXPECT_EQ(form_->Left(), 5);
+  EXPECT_EQ(form_->Top(), 5);
+  Screen->SetMonitors({});
+  EXPECT_EQ(Screen->Monitors(), monitors);
+}
+
 }  // namespace
 }  // namespace nuvrel::formutil

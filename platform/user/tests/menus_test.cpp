@@ -54,8 +54,15 @@ TEST_F(MenuTest, SystemMenuEntriesFollowTheWindowStyle) {
     EXPECT_EQ(GetSystemMenu(h, FALSE), menu) << "the window keeps its copy";
     EXPECT_EQ(GetMenuState(menu, c.ids.size() - 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR) << c.what;
   }
-  HWND h = rec.Create();
-  EXPECT_EQ(Text(GetSystemMenu(h, FALSE), SC_CLOSE, MF_BYCOMMAND), "&Close\tAlt+F4");
+  // German, as every other text of the programs (the presentation translates).
+  HWND h = rec.Create(nullptr, WS_OVERLAPPEDWINDOW);
+  HMENU menu = GetSystemMenu(h, FALSE);
+  EXPECT_EQ(Text(menu, SC_RESTORE, MF_BYCOMMAND), "&Wiederherstellen");
+  EXPECT_EQ(Text(menu, SC_MOVE, MF_BYCOMMAND), "&Verschieben");
+  EXPECT_EQ(Text(menu, SC_SIZE, MF_BYCOMMAND), "&Größe ändern");
+  EXPECT_EQ(Text(menu, SC_MINIMIZE, MF_BYCOMMAND), "Mi&nimieren");
+  EXPECT_EQ(Text(menu, SC_MAXIMIZE, MF_BYCOMMAND), "Ma&ximieren");
+  EXPECT_EQ(Text(menu, SC_CLOSE, MF_BYCOMMAND), "&Schließen\tAlt+F4");
 }
 
 TEST_F(MenuTest, RevertDiscardsTheCopyAndTheNextOneFollowsTheNewStyle) {

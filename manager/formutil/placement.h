@@ -1,0 +1,25 @@
+// Where a restored window may stand: somewhere a person can reach it. Works in
+// the screens' logical coordinates (what the platform reports at any scale).
+#pragma once
+
+#include <vector>
+
+#include "vcl/types.h"
+
+namespace nuvrel::formutil {
+
+// The height of a window's title bar from its outer top edge.
+inline constexpr int kTitleBarHeight = 24;
+// How much of the title bar's width a person needs to grab it.
+inline constexpr int kGrabWidth = 48;
+
+// Whether some screen shows the window's whole title bar height over at least
+// kGrabWidth of its width (all of it for a narrower window).
+bool TitleBarShows(const vcl::TRect& window, const std::vector<vcl::TRect>& screens);
+
+// The window unchanged where its title bar shows; otherwise moved (size kept)
+// onto the nearest screen, as far inside as its size allows, its top-left
+// corner on the screen. No screens: unchanged.
+vcl::TRect PlaceOnScreen(const vcl::TRect& window, const std::vector<vcl::TRect>& screens);
+
+}  // namespace nuvrel::formutil

@@ -118,22 +118,22 @@ class LanguageTest : public ::testing::Test {
     RegisterIoWindows();
     program.Create();
     program.ShowLauncher();
-    look("launcher", MixControlWnd);
-    AboutBox->Show();
-    look("about", AboutBox);
+    look("launcher", program.mixControl);
+    program.aboutBox->Show();
+    look("about", program.aboutBox);
     const std::pair<WindowKind, const char*> kinds[] = {
         {wkAnalogInputs, "analog-inputs"},   {wkDigitalInputs, "digital-inputs"}, {wkAdatInputs, "adat-inputs"},
         {wkAnalogOutputs, "analog-outputs"}, {wkDigitalOutputs, "digital-outputs"}, {wkAdatOutputs, "adat-outputs"}};
     for (auto [kind, name] : kinds) {
       // The launcher reopens what the other language's run left open (one Nuvrelmix.ini).
-      if (!MixControlWnd->Box(kind)->Checked()) {
-        EXPECT_TRUE(vcl::ui::Click(MixControlWnd->Box(kind)));
+      if (!program.mixControl->Box(kind)->Checked()) {
+        EXPECT_TRUE(vcl::ui::Click(program.mixControl->Box(kind)));
       }
       vcl::Application->ProcessMessages();
-      ASSERT_NE(MixControlWnd->windows[kind], nullptr) << name;
-      look(name, MixControlWnd->windows[kind]);
+      ASSERT_NE(program.mixControl->windows[kind], nullptr) << name;
+      look(name, program.mixControl->windows[kind]);
     }
-    settings_ = new settings::TdlgCfg(nullptr, block_, 1, 2);
+    settings_ = new settings::TdlgCfg(nullptr, program, block_, 1, 2);
     settings_->Show();
     vcl::Application->ProcessMessages();
     look("settings", settings_);

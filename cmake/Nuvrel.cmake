@@ -55,7 +55,6 @@ endfunction()
 # nuvrel_benchmark(NAME SOURCES ... DEPS ...): a Google Benchmark program in build/bench.
 function(nuvrel_benchmark name)
   if(NOT NUVREL_BENCHMARKS)
-    nuvrel_left_out(${name} "NUVREL_BENCHMARKS is OFF")
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

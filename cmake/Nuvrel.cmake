@@ -38,13 +38,14 @@ function(nuvrel_program name)
 endfunction()
 
 # nuvrel_test(NAME LABEL label SOURCES ... DEPS ...): a GoogleTest program, registered
-# with CTest test by test, every test carrying the library's label.
+# with CTest test by test, every test carrying the library's label. Tests and
+# benchmarks all get the test-support library (testsupport/).
 function(nuvrel_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # Tests see the programs' German whatever the developer's locale (a test of
   # English asks for it); a second ENVIRONMENT entry would not survive the discovery.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -63,14 +64,17 @@ function(nuvrel_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${NUVREL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
 # nuvrel_resources(TARGET FILES ...): embeds files (form data, icons) into TARGET.
 # Each file is registered under its base name without extension, upper-cased for
 # icons by the caller's naming ("MIXERICON.png" -> "MIXERICON"), and is found at
-# run time with winbase/resources.h.
+# run time with winbase/resources.h. A library carries its resources to every
+# program and test that links it: they sit in a companion library linked whole
+# (a registration nobody calls would be dropped by the linker otherwise), so
+# users never list them again.
 function(nuvrel_resources target)
   cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   set(generated)
@@ -87,5 +91,33 @@ function(nuvrel_resources target)
       COMMENT "Embedding ${base}${ext}")
     list(APPEND generated ${out})
   endforeach()
-  target_sources(${target} PRIVATE ${generated})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    add_library(${target}_resources STATIC ${generated})
+    target_include_directories(${target}_resources PRIVATE ${PROJECT_SOURCE_DIR}/platform)
+    target_link_libraries(${target}_resources PUBLIC winbase)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_resources>")
+  else()
+    target_sources(${target} PRIVATE ${generated})
+  endif()
+endfunction()
+
+# nuvrel_left_out(WHAT WHY): records a part this configure run does not build
+# (only for outside tools or options: Qt, the benchmark library, Xvfb, ...);
+# the configure step ends with the list.
+function(nuvrel_left_out what why)
+  set_property(GLOBAL APPEND PROPERTY NUVREL_LEFT_OUT "${what}: ${why}")
+endfunction()
+
+function(nuvrel_report_left_out)
+  get_property(left GLOBAL PROPERTY NUVREL_LEFT_OUT)
+  if(left)
+    list(LENGTH left count)
+    message(STATUS "Left out of this build (${count}):")
+    foreach(item ${left})
+      message(STATUS "  - ${item}")
+    endforeach()
+  else()
+    message(STATUS "Left out of this build: nothing")
+  endif()
 endfunction()

@@ -18,7 +18,7 @@ Display::Display(std::string name) : name_(std::move(name)), env_(CurrentEnviron
 }
 
 std::string Display::Xdotool(const std::vector<std::string>& args) const {
-  Output r = Run("/usr/bin/xdotool", args, env_, milliseconds(20000));
+  Output r = RunProgram("/usr/bin/xdotool", args, env_, milliseconds(20000));
   if (r.status != 0) {
     std::string what = "xdotool";
     for (const auto& a : args) what += " " + a;
@@ -30,7 +30,7 @@ std::string Display::Xdotool(const std::vector<std::string>& args) const {
 std::vector<Window> Display::Windows() const {
   // The root's children are the top-level windows (there is no window
   // manager to reparent them). Names come first, then one geometry block each.
-  Output r = Run("/usr/bin/xdotool",
+  Output r = RunProgram("/usr/bin/xdotool",
                  {"search", "--onlyvisible", "--maxdepth", "1", "--name", "", "getwindowname", "%@",
                   "getwindowgeometry", "--shell", "%@"},
                  env_, milliseconds(20000));
@@ -159,7 +159,7 @@ void Display::Move(const Window& window, int x, int y) const {
 bool Display::Screenshot(const std::string& path) const {
   Environment env = env_;
   env["QT_QPA_PLATFORM"] = "xcb";
-  Output r = Run(NUVREL_XSHOT, {path}, env, milliseconds(30000));
+  Output r = RunProgram(NUVREL_XSHOT, {path}, env, milliseconds(30000));
   return r.status == 0;
 }
 

@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "scenario/process.h"
+#include "testsupport/process.h"
 
 namespace nuvrel::scenario {
+
+using testsupport::CurrentEnvironment;
+using testsupport::Environment;
+using testsupport::milliseconds;
+using testsupport::Output;
+using testsupport::Process;
+using testsupport::RunProgram;
+using testsupport::WaitUntil;
 
 struct Window {
   unsigned long id = 0;

@@ -10,29 +10,36 @@
 #include <string>
 #include <vector>
 
-#include "scenario/process.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
+#include "testsupport/trace.h"
 
 namespace nuvrel::scenario {
+
+using testsupport::CurrentEnvironment;
+using testsupport::Environment;
+using testsupport::milliseconds;
+using testsupport::Output;
+using testsupport::Process;
+using testsupport::WaitUntil;
 
 class Machine {
  public:
   // `display` (":N") is where the programs show their windows. The trace
   // channels given are switched on for every program (NUVREL_DEBUG).
   explicit Machine(const std::string& display, const std::string& traceChannels = "+shell,+msgbox,+transport");
-  // Removes the folder.
-  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  const std::string& Root() const { return root_; }
-  std::string WinDir() const { return root_ + "/windows"; }
-  std::string RuntimeDir() const { return root_ + "/run"; }
-  std::string ConfigHome() const { return root_ + "/config"; }
+  const std::string& Root() const { return machine_.Root(); }
+  std::string WinDir() const { return machine_.WinDir(); }
+  std::string RuntimeDir() const { return machine_.RuntimeDir(); }
+  std::string ConfigHome() const { return machine_.ConfigHome(); }
   // The environment of the programs; change it before starting one.
   Environment& Env() { return env_; }
 
   // The path of one of the project's programs (from NUVREL_BIN, else this build's bin folder).
-  static std::string Program(const std::string& name);
+  static std::string Program(const std::string& name) { return testsupport::ProgramPath(name); }
   // Starts a program of the project; its output goes to <root>/<name>.out.
   std::unique_ptr<Process> Start(const std::string& name, const std::vector<std::string>& args = {});
   // Runs a program of the project to its end.
@@ -42,13 +49,15 @@ class Machine {
   Output Card(const std::vector<std::string>& args) { return Run("zentam-card", args); }
 
   // Every trace line written so far, by every program.
-  std::vector<std::string> Trace() const;
+  std::vector<std::string> Trace() const { return trace_.Lines(); }
   // The first line from line number `from` on that contains every piece
   // (all of them in order of the pieces), waiting at most `limit`.
   std::optional<std::string> WaitForTrace(const std::vector<std::string>& pieces, milliseconds limit,
-                                          std::size_t from = 0) const;
+                                          std::size_t from = 0) const {
+    return trace_.WaitFor(pieces, limit, from);
+  }
   // The number of trace lines so far: a mark to wait from.
-  std::size_t TraceMark() const { return Trace().size(); }
+  std::size_t TraceMark() const { return trace_.Mark(); }
 
   // A value of an INI file in the Windows directory ("" when there is none).
   std::string Ini(const std::string& file, const std::string& section, const std::string& key) const;
@@ -58,8 +67,8 @@ class Machine {
   std::vector<pid_t> Leftovers() const;
 
  private:
-  std::string root_;
-  std::string trace_;
+  testsupport::Machine machine_{"scn"};  // short: the runtime folder holds sockets
+  testsupport::TraceFile trace_;
   Environment env_;
 };
 

@@ -5,9 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "scenario/process.h"
+#include "testsupport/process.h"
 
 namespace nuvrel::scenario {
+
+using testsupport::CurrentEnvironment;
+using testsupport::Environment;
+using testsupport::milliseconds;
+using testsupport::Output;
+using testsupport::Process;
+using testsupport::RunProgram;
+using testsupport::WaitUntil;
 
 class XServer {
  public:

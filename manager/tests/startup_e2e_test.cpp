@@ -1,20 +1,13 @@
 // The manager's start-up as a person sees it, unattended: the real program on
 // the virtual card, message boxes answered with their default button, every
-// box and tray change traced into a pipe that the test reads.
-#include <fcntl.h>
+// box and tray change traced into a file that the test reads.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +16,10 @@
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "profile/profile.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
+#include "testsupport/trace.h"
 #include "user/session.h"
-
-extern char** environ;
 
 using namespace nuvrel;
 
@@ -34,26 +28,16 @@ namespace {
 class ManagerProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-e2e-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    machine_.emplace("e2e");
+    root_ = machine_->Root();
     card::RegisterDriverModule();
     card::Install();
-    fifo_ = root_ + "/trace";
-    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-    // Read-write, so that the pipe never reports an end while no writer has it open.
-    traceFd_ = open(fifo_.c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(traceFd_, 0);
+    trace_.emplace(root_ + "/trace");
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(traceFd_);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    program_.reset();
+    trace_.reset();
+    machine_.reset();
   }
 
   void Tool(std::vector<std::string> args) {
@@ -61,70 +45,28 @@ class ManagerProgram : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
 
-  // Starts the program; its standard error goes to `errFile` when one is
-  // given. `msgbox`: NUVREL_MSGBOX for the run; nullptr shows the boxes
+  // Starts the program; its output goes to `errFile` when one is given.
+  // `msgbox`: NUVREL_MSGBOX for the run; nullptr shows the boxes
   // (offscreen) and waits for them to be answered.
   void Start(const std::string& errFile = "", const char* msgbox = "auto") {
-    const char* bin = std::getenv("NUVREL_BIN");
-    std::string program = std::string(bin ? bin : "build/bin") + "/Nuvrel95";
-    if (msgbox) setenv("NUVREL_MSGBOX", msgbox, 1);
-    setenv("NUVREL_DEBUG", "+msgbox,+shell,+session", 1);
-    setenv("NUVREL_DEBUG_FILE", fifo_.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errFile.empty())
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(rc, 0) << program;
-    unsetenv("NUVREL_DEBUG_FILE");
-    unsetenv("NUVREL_DEBUG");
-    unsetenv("NUVREL_MSGBOX");
+    testsupport::Environment env = testsupport::CurrentEnvironment();
+    if (msgbox) env["NUVREL_MSGBOX"] = msgbox;
+    trace_->Into(env, "+msgbox,+shell,+session");
+    env["QT_QPA_PLATFORM"] = "offscreen";
+    program_.emplace(testsupport::ProgramPath("Nuvrel95"), std::vector<std::string>{}, env, errFile);
   }
 
   // The next trace line, waiting for it (up to a generous bound that only a
   // broken program reaches); "" when none came.
-  std::string NextLine() {
-    for (;;) {
-      auto nl = buffer_.find('\n');
-      if (nl != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        return line;
-      }
-      pollfd p{traceFd_, POLLIN, 0};
-      if (poll(&p, 1, 20000) <= 0) return "";
-      char chunk[4096];
-      ssize_t n = read(traceFd_, chunk, sizeof chunk);
-      if (n > 0) buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
+  std::string NextLine() { return trace_->NextLine(std::chrono::seconds(20)).value_or(""); }
 
   // Trace lines until the program ends; its exit status. A program that has
   // not ended within the bound is killed (status 128 + SIGKILL).
   int WaitForEnd(std::vector<std::string>& lines, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
-    int status = 0;
-    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    pollfd p{pidfd, POLLIN, 0};
-    if (pidfd < 0 || poll(&p, 1, static_cast<int>(bound.count())) <= 0) kill(pid_, SIGKILL);
-    if (pidfd >= 0) close(pidfd);
-    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(traceFd_, chunk, sizeof chunk)) > 0) buffer_.append(chunk, static_cast<std::size_t>(n));
-    for (std::string l; !(l = Take()).empty();) lines.push_back(l);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  std::string Take() {
-    auto nl = buffer_.find('\n');
-    if (nl == std::string::npos) return "";
-    std::string line = buffer_.substr(0, nl);
-    buffer_.erase(0, nl + 1);
-    return line;
+    auto status = program_->Wait(bound);
+    int result = status ? *status : program_->Kill();
+    while (auto line = trace_->NextLine(std::chrono::milliseconds(0))) lines.push_back(*line);
+    return result;
   }
 
   // Lines until the tray icon was added (or the program ended first).
@@ -144,9 +86,10 @@ class ManagerProgram : public ::testing::Test {
     return boxes;
   }
 
-  std::string root_, fifo_, buffer_;
-  int traceFd_ = -1;
-  pid_t pid_ = -1;
+  std::optional<testsupport::Machine> machine_;
+  std::optional<testsupport::TraceFile> trace_;
+  std::optional<testsupport::Process> program_;
+  std::string root_;
 };
 
 }  // namespace
@@ -164,7 +107,7 @@ TEST_F(ManagerProgram, AReadyDriverStaysResidentUntilTheSessionEnds) {
     EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
     EXPECT_NE(lines.back().find("tip=\"Einstellungen für Zentam\" result=1"), std::string::npos) << lines.back();
     EXPECT_TRUE(Boxes(lines).empty());
-    kill(pid_, signo);
+    program_->Signal(signo);
     std::vector<std::string> rest;
     EXPECT_EQ(WaitForEnd(rest), 0);
     ASSERT_FALSE(rest.empty());
@@ -208,7 +151,7 @@ TEST_F(ManagerProgram, AReadyDriverWithoutCardsSaysSoAndStaysResident) {
             std::string::npos)
       << boxes[0];
   EXPECT_NE(lines.back().find("tray-add"), std::string::npos);
-  kill(pid_, SIGTERM);
+  program_->Signal(SIGTERM);
   std::vector<std::string> rest;
   EXPECT_EQ(WaitForEnd(rest), 0);
 }
@@ -250,7 +193,7 @@ TEST_F(ManagerProgram, TheSessionEndingWhileADriverErrorBoxIsUpEndsTheProgram) {
   while (!(line = NextLine()).empty() && line.find("shown caption=") == std::string::npos) {
   }
   ASSERT_NE(line.find("shown caption=\"Zentam Initialisierungsfehler\""), std::string::npos) << line;
-  kill(pid_, SIGTERM);
+  program_->Signal(SIGTERM);
   std::vector<std::string> lines;
   EXPECT_EQ(WaitForEnd(lines, user::kEndOfProcessBound + std::chrono::seconds(10)), 0);
   auto boxes = Boxes(lines);

@@ -3,149 +3,59 @@
 // does not take by its name, says in one line that it has no display to show
 // windows on, and the manager says where its icon went when a terminal
 // started it (and nothing when the session's autostart did).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
+#include "testsupport/trace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Environment = std::map<std::string, std::string>;
+using nuvrel::testsupport::Environment;
+using nuvrel::testsupport::Output;
+using nuvrel::testsupport::Process;
 
-constexpr int kBoundMs = 30000;  // only a broken program reaches it
+constexpr std::chrono::milliseconds kBound{30000};  // only a broken program reaches it
 
 std::string Bin(const std::string& program) {
-  const char* bin = std::getenv("NUVREL_BIN");
-  return std::string(bin ? bin : "build/bin") + "/" + program;
-}
-
-struct Output {
-  int status = -1;  // -1: did not end within the bound (killed)
-  std::string out;
-  std::string err;
-};
-
-// Waits for the child within the bound (killing it after), returns its status.
-int Reap(pid_t pid, int boundMs = kBoundMs) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  pollfd p{pidfd, POLLIN, 0};
-  bool ended = pidfd >= 0 && poll(&p, 1, boundMs) > 0;
-  if (!ended) kill(pid, SIGKILL);
-  if (pidfd >= 0) close(pidfd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!ended) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<std::string> EnvList(const Environment& env) {
-  std::vector<std::string> list;
-  for (const auto& [name, value] : env) list.push_back(name + "=" + value);
-  return list;
-}
-
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const Environment& env,
-            posix_spawn_file_actions_t* actions) {
-  std::vector<std::string> argStrings = {program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = EnvList(env);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
-  EXPECT_EQ(rc, 0) << program;
-  return rc == 0 ? pid : -1;
-}
-
-// Reads `fd` until its end or the bound, appending to `into`.
-void Drain(std::vector<std::pair<int, std::string*>> fds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  while (!fds.empty()) {
-    std::vector<pollfd> p;
-    for (auto& [fd, _] : fds) p.push_back({fd, POLLIN, 0});
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || poll(p.data(), p.size(), static_cast<int>(left.count())) <= 0) return;
-    for (std::size_t i = p.size(); i-- > 0;) {
-      if (!p[i].revents) continue;
-      char chunk[4096];
-      ssize_t n = read(fds[i].first, chunk, sizeof chunk);
-      if (n > 0)
-        fds[i].second->append(chunk, static_cast<std::size_t>(n));
-      else
-        fds.erase(fds.begin() + static_cast<long>(i));
-    }
-  }
+  return nuvrel::testsupport::ProgramPath(program);
 }
 
 // Runs the program to its end with standard input from /dev/null.
 Output RunProgram(const std::string& program, const std::vector<std::string>& args, const Environment& env) {
-  Output o;
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return o;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  pid_t pid = Spawn(program, args, env, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (pid > 0) {
-    Drain({{out[0], &o.out}, {err[0], &o.err}});
-    o.status = Reap(pid);
-  }
-  close(out[0]);
-  close(err[0]);
-  return o;
+  return nuvrel::testsupport::RunProgram(program, args, env, kBound);
 }
 
 class ProgramCommandLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-cli-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    machine_.emplace("cli");
+    root_ = machine_->Root();
     for (const char* folder : {"home", "windows", "run"}) {
       fs::create_directories(root_ / folder);
       fs::permissions(root_ / folder, fs::perms::owner_all);  // a runtime folder must be private
     }
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override { machine_.reset(); }
 
   // The test's environment less every display, Qt platform, machine and
   // per-user folder setting, with HOME, WINDIR and the runtime folder in
   // the test's empty folders.
   Environment Env() const {
     Environment env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      auto eq = entry.find('=');
-      if (eq == std::string::npos) continue;
-      std::string name = entry.substr(0, eq);
+    for (const auto& [name, value] : nuvrel::testsupport::CurrentEnvironment()) {
       if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "WINDIR" || name.rfind("QT_", 0) == 0 ||
           name.rfind("XDG_", 0) == 0 || name.rfind("NUVREL_", 0) == 0)
         continue;
-      env[name] = entry.substr(eq + 1);
+      env[name] = value;
     }
     env["HOME"] = (root_ / "home").string();
     env["WINDIR"] = (root_ / "windows").string();
@@ -162,6 +72,7 @@ class ProgramCommandLines : public ::testing::Test {
     return touched;
   }
 
+  std::optional<nuvrel::testsupport::Machine> machine_;
   fs::path root_;
 };
 
@@ -263,33 +174,17 @@ class ManagerStart : public ProgramCommandLines {
 };
 
 TEST_F(ManagerStart, FromATerminalItSaysInOneLineThatItRunsWhereItsIconIsAndHowToOpenIt) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, slave, fd);
-  posix_spawn_file_actions_addclose(&actions, master);
-  pid_t pid = Spawn(Bin("Nuvrel95"), {}, ManagerEnv(), &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(slave);
-  ASSERT_GT(pid, 0);
+  Process manager(Bin("Nuvrel95"), {}, ManagerEnv(), Process::Streams::kTerminal);
   // The terminal's text up to the end of the line that says it runs.
   std::string text;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  for (;;) {
-    auto said = text.find("is running");
-    if (said != std::string::npos && text.find('\n', said) != std::string::npos) break;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{master, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    char chunk[1024];
-    ssize_t n = read(master, chunk, sizeof chunk);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
+  auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (auto line = manager.ReadLine(
+             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+    text += *line + "\n";
+    if (line->find("is running") != std::string::npos) break;
   }
-  kill(pid, SIGTERM);  // the end of the session
-  EXPECT_EQ(Reap(pid), 0);
-  close(master);
+  manager.Signal(SIGTERM);  // the end of the session
+  EXPECT_EQ(manager.Finish(kBound).status, 0);
   // Nothing else on the terminal before it.
   EXPECT_EQ(text,
             "Zentam Manager is running: its icon is on no screen (QT_QPA_PLATFORM=offscreen; Ctrl+C ends it); "
@@ -298,44 +193,16 @@ TEST_F(ManagerStart, FromATerminalItSaysInOneLineThatItRunsWhereItsIconIsAndHowT
 
 TEST_F(ManagerStart, StartedWithoutATerminalItSaysNothing) {
   // The program's trace tells when the icon is there.
-  const std::string fifo = (root_ / "trace").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int trace = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(trace, 0);
+  nuvrel::testsupport::TraceFile trace((root_ / "trace").string());
   Environment env = ManagerEnv();
-  env["NUVREL_DEBUG"] = "+shell";
-  env["NUVREL_DEBUG_FILE"] = fifo;
-  int out[2], err[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  pid_t pid = Spawn(Bin("Nuvrel95"), {}, env, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  ASSERT_GT(pid, 0);
-  std::string traced;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  while (traced.find("tray-add") == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{trace, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    char chunk[4096];
-    ssize_t n = read(trace, chunk, sizeof chunk);
-    if (n > 0) traced.append(chunk, static_cast<std::size_t>(n));
-  }
-  EXPECT_NE(traced.find("tray-add"), std::string::npos) << traced;
-  kill(pid, SIGTERM);
-  std::string said, complained;
-  Drain({{out[0], &said}, {err[0], &complained}});
-  EXPECT_EQ(Reap(pid), 0);
-  close(out[0]);
-  close(err[0]);
-  close(trace);
+  trace.Into(env, "+shell");
+  Process manager(Bin("Nuvrel95"), {}, env, Process::Streams::kPipes);
+  EXPECT_TRUE(trace.WaitFor({"tray-add"}, kBound)) << trace.Text();
+  manager.Signal(SIGTERM);
+  Output end = manager.Finish(kBound);
+  EXPECT_EQ(end.status, 0);
+  const std::string& said = end.out;
+  const std::string& complained = end.err;
   EXPECT_EQ(said, "");
   EXPECT_EQ(complained, "");
 }

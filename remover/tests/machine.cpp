@@ -1,63 +1,26 @@
 #include "remover/tests/machine.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "vcl/registry.h"
 
-extern char** environ;
-
 namespace nuvrel::remover::testing {
 namespace fs = std::filesystem;
 
-namespace {
-
-void Remember(const char* name, std::string& previous, bool& had) {
-  if (const char* value = std::getenv(name)) {
-    previous = value;
-    had = true;
-  }
-}
-
-void Restore(const char* name, const std::string& previous, bool had) {
-  if (had)
-    setenv(name, previous.c_str(), 1);
-  else
-    unsetenv(name);
-}
-
-}  // namespace
-
 Machine::Machine() {
-  std::string pattern = (fs::temp_directory_path() / "nuvrel-remover-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  windows_ = root_ + "/windows";
-  system_ = windows_ + "/system";
+  windows_ = machine_.WinDir();
+  system_ = machine_.SystemDir();
   fs::create_directories(system_);
-  fs::create_directories(root_ + "/run");
-  chmod((root_ + "/run").c_str(), 0700);
-  Remember("WINDIR", previousWindir_, hadWindir_);
-  Remember("NUVREL_RUNTIME_DIR", previousRuntime_, hadRuntime_);
-  Remember("XDG_CONFIG_HOME", previousConfig_, hadConfig_);
-  setenv("WINDIR", windows_.c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-  // The manager's autostart entry goes here, never into the user's own folder.
-  setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+  fs::create_directories(machine_.RuntimeDir());
+  chmod(machine_.RuntimeDir().c_str(), 0700);
   registry::testing::CloseAllHandles();
   registry::testing::ClearDeletionFailures();
 }
@@ -65,12 +28,6 @@ Machine::Machine() {
 Machine::~Machine() {
   registry::testing::ClearDeletionFailures();
   registry::testing::CloseAllHandles();
-  Restore("WINDIR", previousWindir_, hadWindir_);
-  Restore("NUVREL_RUNTIME_DIR", previousRuntime_, hadRuntime_);
-  Restore("XDG_CONFIG_HOME", previousConfig_, hadConfig_);
-  std::error_code ignored;
-  // Read-only files and folders are removed by their owner anyway.
-  fs::remove_all(root_, ignored);
 }
 
 void Machine::Write(const std::string& path, std::string_view content) {
@@ -127,67 +84,31 @@ bool Machine::ValueExists(HKEY root, const std::string& key, const std::string& 
 }
 
 Machine::Program Machine::RunProgram(const std::string& commandLine, const std::string& environment) {
-  const char* bin = std::getenv("NUVREL_BIN");
-  if (!bin) throw std::runtime_error("NUVREL_BIN is not set");
-  std::string command = environment + " " + std::string(bin) + "/" + commandLine + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run " + command);
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  // A shell reads the line, so the environment's values may be quoted; both
+  // streams go into one pipe in the order written.
+  const std::string command = environment + " " + testsupport::ProgramPath(commandLine) + " 2>&1";
+  testsupport::Output run = testsupport::RunProgram("/bin/sh", {"-c", command}, std::chrono::seconds(60));
+  return {run.status >= 0 && run.status < 128 ? run.status : -1, run.out + run.err};
 }
 
 Machine::Started::Started(const Machine& machine, const std::string& program, const std::string& channels)
-    : traceFile_(machine.Root() + "/" + program + ".trace") {
-  const char* bin = std::getenv("NUVREL_BIN");
-  if (!bin) throw std::runtime_error("NUVREL_BIN is not set");
-  std::string path = std::string(bin) + "/" + program;
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry = *e;
-    for (const char* dropped : {"NUVREL_MSGBOX=", "NUVREL_DEBUG=", "NUVREL_DEBUG_FILE=", "QT_QPA_PLATFORM="})
-      if (entry.rfind(dropped, 0) == 0) entry = {};
-    if (!entry.empty()) environment.emplace_back(entry);
-  }
-  environment.push_back("QT_QPA_PLATFORM=offscreen");
-  environment.push_back("NUVREL_DEBUG=" + channels);
-  environment.push_back("NUVREL_DEBUG_FILE=" + traceFile_);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  char* argv[] = {path.data(), nullptr};
-  if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-    throw std::runtime_error("cannot start " + path);
+    : trace_(machine.Root() + "/" + program + ".trace") {
+  testsupport::Environment env = testsupport::CurrentEnvironment();
+  env.erase("NUVREL_MSGBOX");
+  env["QT_QPA_PLATFORM"] = "offscreen";
+  trace_.Into(env, channels);
+  process_.emplace(testsupport::ProgramPath(program), std::vector<std::string>{}, env, "");
 }
 
-Machine::Started::~Started() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-}
-
-bool Machine::Started::WaitForTrace(std::string_view piece, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (Trace().find(piece) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+Machine::Started::~Started() = default;
 
 int Machine::Started::WaitForExit(std::chrono::milliseconds bound) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  pollfd ended{pidfd, POLLIN, 0};
-  bool exited = pidfd >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) > 0;
-  if (pidfd >= 0) close(pidfd);
-  if (!exited) kill(pid_, SIGKILL);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
-  return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto status = process_->Wait(bound);
+  if (!status) {
+    process_->Kill();
+    return -1;
+  }
+  return *status < 128 ? *status : -1;
 }
 
 namespace {

@@ -6,11 +6,15 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "registry/registry.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
+#include "testsupport/trace.h"
 
 namespace nuvrel::remover::testing {
 
@@ -22,10 +26,10 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Native paths.
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return machine_.Root(); }
   const std::string& Windows() const { return windows_; }
   const std::string& System() const { return system_; }
-  std::string Config() const { return root_ + "/config"; }
+  std::string Config() const { return machine_.ConfigHome(); }
   std::string InWindows(std::string_view relative) const { return windows_ + "/" + std::string(relative); }
   std::string InSystem(std::string_view name) const { return system_ + "/" + std::string(name); }
 
@@ -61,16 +65,18 @@ class Machine {
     ~Started();
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_->Pid(); }
     // Whether a trace line holding `piece` came within `bound` (a bounded poll).
-    bool WaitForTrace(std::string_view piece, std::chrono::milliseconds bound);
+    bool WaitForTrace(std::string_view piece, std::chrono::milliseconds bound) {
+      return trace_.WaitFor({std::string(piece)}, bound).has_value();
+    }
     // The exit status; -1 when the program did not end within `bound` (it is killed then).
     int WaitForExit(std::chrono::milliseconds bound);
-    std::string Trace() const { return Read(traceFile_); }
+    std::string Trace() const { return trace_.Text(); }
 
    private:
-    pid_t pid_ = -1;
-    std::string traceFile_;
+    testsupport::TraceFile trace_;
+    std::optional<testsupport::Process> process_;
   };
 
   // Everything an installation has, plus neighbours that must stay.
@@ -88,15 +94,9 @@ class Machine {
   static std::vector<Key> NeighbourKeys();
 
  private:
-  std::string root_;
+  testsupport::Machine machine_{"remover"};
   std::string windows_;
   std::string system_;
-  std::string previousWindir_;
-  std::string previousRuntime_;
-  std::string previousConfig_;
-  bool hadWindir_ = false;
-  bool hadRuntime_ = false;
-  bool hadConfig_ = false;
 };
 
 }  // namespace nuvrel::remover::testing

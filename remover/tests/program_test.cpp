@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "remover/tests/machine.h"
 #include "remover/tests/session_trace.h"
 #include "remover/tests/snapshot.h"
+#include "testsupport/process.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 
@@ -65,35 +67,26 @@ TEST_F(RemoverProgramTest, AWaveDriverHeldByARunningProgramStopsEverythingWithTh
       std::remove(machine.InSystem("Nuvrel.DRV").c_str());
       Machine::Link(elsewhere, machine.InSystem("Nuvrel.DRV"));
     }
-    int loaded[2], release[2];
-    ASSERT_EQ(pipe(loaded), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-      close(loaded[0]);
-      close(release[1]);
-      files::LoadedModule driver(machine.InSystem("Nuvrel.DRV"));
-      char c = driver.loaded() ? '1' : '0';
-      if (write(loaded[1], &c, 1) != 1) _exit(2);
-      while (read(release[0], &c, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(loaded[1]);
-    close(release[0]);
-    char state = 0;
-    ASSERT_EQ(read(loaded[0], &state, 1), 1);
-    ASSERT_EQ(state, '1');
+    // Another process holds the driver loaded until its input ends.
+    testsupport::Process holder(
+        [&] {
+          files::LoadedModule driver(machine.InSystem("Nuvrel.DRV"));
+          std::puts(driver.loaded() ? "1" : "0");
+          std::fflush(stdout);
+          char c;
+          while (read(STDIN_FILENO, &c, 1) > 0) {
+          }
+          return 0;
+        },
+        testsupport::Process::Streams::kPipesWithInput);
+    ASSERT_EQ(holder.ReadLine(std::chrono::seconds(30)), "1");
 
     auto before = testing::Snapshot(machine.Windows());
     std::size_t first = boxes.Boxes().size();
     boxes.Answer(IDYES);
     EXPECT_EQ(RunRemover(), 1);
-    close(release[1]);
-    close(loaded[0]);
-    int status = 0;
-    waitpid(holder, &status, 0);
+    holder.CloseInput();
+    holder.Wait(std::chrono::seconds(30));
 
     ASSERT_EQ(boxes.Boxes().size(), first + 2);
     EXPECT_TRUE(testing::IsBox(boxes.Boxes()[first + 1], testing::DriverInUseBox()));

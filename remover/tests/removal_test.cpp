@@ -14,6 +14,7 @@
 #include "remover/remove_error.h"
 #include "remover/tests/machine.h"
 #include "shell/autostart.h"
+#include "testsupport/process.h"
 #include "vcl/exceptions.h"
 
 namespace nuvrel::remover {
@@ -277,10 +278,7 @@ TEST_F(RemovalTest, ADriverFileThatIsALinkIsDeletedAsTheLinkOnly) {
 // temporary file behind; the files the removal takes away take theirs along.
 // Those of a writer still running, and of other files, stay.
 TEST_F(RemovalTest, TemporaryFilesLeftBehindByKilledWritersGoWithTheirFiles) {
-  pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const pid_t ended = testsupport::EndedProcessId();
   const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
   machine.LayDownInstallation();
   const std::vector<std::string> gone = {

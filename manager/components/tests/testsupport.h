@@ -3,15 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "manager/components/Class_b.h"
 #include "manager/components/audioctl32.h"
+#include "testsupport/machine.h"
 #include "vcl/application.h"
 #include "vcl/form.h"
 #include "vcl/interaction.h"
@@ -43,12 +44,9 @@ class TestForm : public vcl::TForm {
 class FreshWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nuvrel-h7-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    ASSERT_FALSE(root_.empty());
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    std::filesystem::create_directories(root_ + "/WINDOWS");
+    machine_.emplace("h7");
+    root_ = machine_->Root();
+    machine_->MakeWinDir();
     RegisterComponentClasses();
   }
   void TearDown() override {
@@ -57,8 +55,7 @@ class FreshWindows : public ::testing::Test {
     for (vcl::TForm* form : forms_) form->Free();
     forms_.clear();
     vcl::Application->ProcessMessages();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    machine_.reset();
   }
 
   // A form owned by the test; freed in TearDown unless the test frees it.
@@ -69,8 +66,9 @@ class FreshWindows : public ::testing::Test {
   }
   void Forget(vcl::TForm* form) { std::erase(forms_, form); }
 
-  std::string WindowsDir() const { return root_ + "/WINDOWS"; }
+  std::string WindowsDir() const { return machine_->WinDir(); }
 
+  std::optional<testsupport::Machine> machine_;
   std::string root_;
   std::vector<vcl::TForm*> forms_;
 };

@@ -100,11 +100,7 @@ FakeDriverState& FakeDriver() {
   return state;
 }
 
-FakeMachine::FakeMachine() {
-  char tmpl[] = "/tmp/nuvrel-manager-XXXXXX";
-  root_ = mkdtemp(tmpl);
-  setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+FakeMachine::FakeMachine() : machine_("manager") {
   std::ofstream(WindowsDirectory() + "/system.ini") << "[drivers]\nwave=Fake.DRV\n";
   std::ofstream(SystemDirectory() + "/FAKE.DRV") << "fake\n";
   FakeDriver() = FakeDriverState{};
@@ -113,9 +109,6 @@ FakeMachine::FakeMachine() {
 
 FakeMachine::~FakeMachine() {
   winmm::UnloadDriversForTesting();
-  std::string cmd = "rm -rf '" + root_ + "'";
-  if (system(cmd.c_str()) != 0) {
-  }
 }
 
 void AddCard(int card, DWORD devNode) {

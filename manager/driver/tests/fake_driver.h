@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "testsupport/machine.h"
 #include "winbase/wintypes.h"
 
 namespace nuvrel::manager::testing {
@@ -60,10 +61,10 @@ class FakeMachine {
  public:
   FakeMachine();
   ~FakeMachine();
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return machine_.Root(); }
 
  private:
-  std::string root_;
+  testsupport::Machine machine_;
 };
 
 // The twelve devices of one card, named as the driver names them.

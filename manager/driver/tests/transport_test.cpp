@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "manager/driver/transport.h"
+#include "testsupport/machine.h"
 #include "user/messages.h"
 #include "user/session.h"
 #include "winbase/trace.h"
@@ -41,10 +43,8 @@ namespace {
 class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-transport-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    machine_.emplace("transport");
+    root_ = machine_->Root();
     card::RegisterDriverModule();
     card::Install();
     SetConfigWaitLimitForTesting(kConfigWaitLimit);
@@ -55,13 +55,13 @@ class Transport : public ::testing::Test {
     unsetenv("NUVREL_DEBUG");
     trace::Reconfigure();
     SetConfigWaitLimitForTesting(kConfigWaitLimit);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    machine_.reset();
   }
   void Tool(std::vector<std::string> args) {
     auto r = card::tool::RunCommand(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
+  std::optional<testsupport::Machine> machine_;
   std::string root_;
 };
 

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "manager/iowindows/Aout.h"
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/tests/program_windows.h"
+#include "testsupport/machine.h"
 #include "user/msgbox.h"
 #include "vcl/interaction.h"
 #include "winbase/trace.h"
@@ -34,10 +34,7 @@ using namespace nuvrel;
 using namespace nuvrel::manager;
 
 void LinkedFaderDrag(benchmark::State& state) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "nuvrel-bench-XXXXXX").string();
-  const std::string root = mkdtemp(tmpl.data());
-  setenv("WINDIR", (root + "/windows").c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", (root + "/run").c_str(), 1);
+  testsupport::Machine machine("bench");
   card::RegisterDriverModule();
   card::Install();
   user::testing::ScriptedMessageBoxes boxes;
@@ -104,7 +101,6 @@ void LinkedFaderDrag(benchmark::State& state) {
     state.counters["setvolume_per_step"] = steps ? static_cast<double>(counted) / steps : 0;
     state.counters["position_changes_per_step"] = steps ? static_cast<double>(changes) / steps : 0;
   }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

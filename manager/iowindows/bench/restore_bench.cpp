@@ -15,7 +15,6 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "manager/formutil/formstate.h"
 #include "manager/iowindows/iowindows.h"
 #include "manager/shell/tests/program_windows.h"
+#include "testsupport/machine.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "winbase/windir.h"
@@ -57,21 +57,16 @@ std::string LargeFile() {
 // A machine with the virtual card in the temporary folder, for one benchmark.
 class Machine {
  public:
-  Machine() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nuvrel-bench-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+  Machine() : machine_("bench") {
     card::RegisterDriverModule();
     card::Install();
   }
-  ~Machine() { std::filesystem::remove_all(root_); }
   static void PutStateFile(const std::string& text) {
     std::ofstream(WindowsDirectory() + "/" + formutil::kStateFileName, std::ios::binary | std::ios::trunc) << text;
   }
 
  private:
-  std::string root_;
+  testsupport::Machine machine_;
   user::testing::ScriptedMessageBoxes boxes_;
   winmm::testing::TestClock clock_;  // the windows' timers stand still
 };

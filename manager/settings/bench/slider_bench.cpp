@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "manager/components/audioctl32.h"
 #include "manager/driver/transport.h"
 #include "manager/settings/frmCfg.h"
+#include "testsupport/machine.h"
 #include "vcl/interaction.h"
 #include "winbase/trace.h"
 
@@ -30,11 +30,8 @@ using nuvrel::bench::Median;
 using nuvrel::bench::Ms;
 
 void GsifSliderStep(benchmark::State& state) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "nuvrel-bench-XXXXXX").string();
-  const std::string root = mkdtemp(tmpl.data());
-  setenv("WINDIR", (root + "/windows").c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", (root + "/run").c_str(), 1);
-  setenv("NUVREL_BIN", BinDir().c_str(), 1);
+  nuvrel::testsupport::Machine machine("bench");
+  machine.SetEnv("NUVREL_BIN", BinDir());
   nuvrel::card::RegisterDriverModule();
   nuvrel::card::Install();
   nuvrel::components::RegisterComponentClasses();
@@ -86,7 +83,6 @@ void GsifSliderStep(benchmark::State& state) {
   unsetenv("NUVREL_DEBUG_FILE");
   nuvrel::trace::Reconfigure();
   dialog->Free();
-  std::filesystem::remove_all(root);
 
   state.counters["step_ms"] = Median(step);
   state.counters["onthefly_ms"] = Median(fly);

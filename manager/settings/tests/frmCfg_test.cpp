@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "card/installation.h"
-#include "card/tests/machine.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
 #include "manager/components/audioctl32.h"
@@ -24,6 +23,7 @@
 #include "manager/shell/about.h"
 #include "manager/shell/appmessages.h"
 #include "manager/shell/startup.h"
+#include "testsupport/machine.h"
 #include "user/msgbox.h"
 #include "vcl/application.h"
 #include "vcl/exceptions.h"
@@ -147,7 +147,7 @@ class SettingsDialog : public ::testing::Test {
     return verbs;
   }
 
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
   std::vector<std::string> traced_;
   ConfigBlock block_{};
   manager::ProgramContext program_;

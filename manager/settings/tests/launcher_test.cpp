@@ -14,13 +14,13 @@
 
 #include "card/installation.h"
 #include "card/module.h"
-#include "card/tests/machine.h"
 #include "card/tool/commands.h"
 #include "manager/driver/transport.h"
 #include "manager/settings/frmCfg.h"
 #include "manager/settings/settings.h"
 #include "manager/shell/Mixctrl.h"
 #include "manager/shell/tests/program_windows.h"
+#include "testsupport/machine.h"
 #include "user/broadcast.h"
 #include "user/menus.h"
 #include "user/msgbox.h"
@@ -84,7 +84,7 @@ class SettingsBox : public ::testing::Test {
   }
   vcl::TCheckBox* SettingsCheck() const { return program_.mixControl->chkSettings; }
 
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
   manager::testing::ProgramWindows program_;
   user::testing::ScriptedMessageBoxes boxes_;
 };

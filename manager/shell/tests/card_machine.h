@@ -3,8 +3,6 @@
 // the card in-process and change the card with zentam-card's commands.
 #pragma once
 
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/tool/commands.h"
+#include "testsupport/machine.h"
 #include "winmm/driver.h"
 
 namespace nuvrel::manager::testing {
@@ -20,24 +19,16 @@ namespace nuvrel::manager::testing {
 class CardMachine {
  public:
   // `name` marks the folder: /tmp/nuvrel-<name>-XXXXXX.
-  explicit CardMachine(const std::string& name) {
-    std::string tmpl = "/tmp/nuvrel-" + name + "-XXXXXX";
-    root_ = mkdtemp(tmpl.data());
-    setenv("WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+  explicit CardMachine(const std::string& name) : machine_(name) {
     card::RegisterDriverModule();
     card::Install();
     winmm::UnloadDriversForTesting();
   }
-  ~CardMachine() {
-    winmm::UnloadDriversForTesting();
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  ~CardMachine() { winmm::UnloadDriversForTesting(); }
   CardMachine(const CardMachine&) = delete;
   CardMachine& operator=(const CardMachine&) = delete;
 
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return machine_.Root(); }
 
   // zentam-card with these arguments; another exit code fails the test.
   static std::string Tool(std::vector<std::string> args, int exitCode = 0) {
@@ -47,7 +38,7 @@ class CardMachine {
   }
 
  private:
-  std::string root_;
+  testsupport::Machine machine_;
 };
 
 }  // namespace nuvrel::manager::testing

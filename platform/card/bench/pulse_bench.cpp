@@ -32,7 +32,7 @@
 #include "card/pulse_sink.h"
 #include "card/records.h"
 #include "card/signals.h"
-#include "card/tests/machine.h"
+#include "testsupport/machine.h"
 #include "card/tests/sound_server.h"
 #include "card/tool/commands.h"
 #include "wow32/wow32.h"
@@ -173,7 +173,7 @@ bool WaitUntil(Ready ready) {
 void BM_MeteringSoundServer(benchmark::State& state) {
   const auto kind = static_cast<cardtest::ServerKind>(state.range(0));
   state.SetLabel(cardtest::ServerName(kind));
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   cardtest::SoundServer server(kind, kScript);
   Install();
   CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());
@@ -273,7 +273,7 @@ void BM_FaderDrag(benchmark::State& state) {
   const bool bound = state.range(0) != 0;
   const auto kind = static_cast<cardtest::ServerKind>(state.range(1));
   state.SetLabel(std::string(cardtest::ServerName(kind)) + (bound ? ", bound" : ", unbound"));
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   cardtest::SoundServer server(kind, kScript);
   Install();
   CardControl control(SharedState::ForMachine(), SystemBlockMemory(), LoadHardwareFile());

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -21,7 +23,8 @@
 #include "card/reg_key.h"
 #include "card/shared_state.h"
 #include "files/replace.h"
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "winbase/bytes.h"
 #include "winbase/trace.h"
 #include "wow32/wow32.h"
@@ -76,37 +79,19 @@ class ConfigEntryTest : public ::testing::Test {
     EXPECT_TRUE(o.flagSet) << verb;
     return o.data;
   }
-  // Starts the entry as Windows would: rundll, a process of its own; its stderr comes through `*err`.
-  pid_t StartRundll(const std::string& tail, int* err, bool traceTransport = false) {
-    const char* bin = std::getenv("NUVREL_BIN");
-    std::string rundll = std::string(bin ? bin : "build/bin") + "/rundll";
-    std::string arg = "Nuvrel.DRV,DriverConfig " + tail;
-    int errPipe[2];
-    EXPECT_EQ(pipe(errPipe), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(errPipe[1], 2);
-      close(errPipe[0]);
-      if (traceTransport) setenv("NUVREL_DEBUG", "+transport", 1);
-      execl(rundll.c_str(), "rundll", arg.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(errPipe[1]);
-    *err = errPipe[0];
-    return pid;
+  // Starts the entry as Windows would: rundll, a process of its own.
+  static std::unique_ptr<testsupport::Process> StartRundll(const std::string& tail, bool traceTransport = false) {
+    testsupport::Environment env = testsupport::CurrentEnvironment();
+    if (traceTransport) env["NUVREL_DEBUG"] = "+transport";
+    return std::make_unique<testsupport::Process>(testsupport::ProgramPath("rundll"),
+                                                  std::vector<std::string>{"Nuvrel.DRV,DriverConfig " + tail}, env,
+                                                  testsupport::Process::Streams::kPipes);
   }
-  // Runs the entry to its end: its exit status (128 + signal when killed).
-  int Rundll(const std::string& tail, std::string* err = nullptr) {
-    int fd;
-    pid_t pid = StartRundll(tail, &fd);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (err) *err = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Runs the entry to its end: its exit status (128 + signal when killed); its stderr comes through `*err`.
+  static int Rundll(const std::string& tail, std::string* err = nullptr) {
+    testsupport::Output o = StartRundll(tail)->Finish(std::chrono::seconds(60));
+    if (err) *err = o.err;
+    return o.status;
   }
   void SetFaults(EntryFault mode, std::uint32_t delay = 0, const char* verb = "") {
     auto lock = SharedState::ForMachine().Acquire();
@@ -116,7 +101,7 @@ class ConfigEntryTest : public ::testing::Test {
     std::strncpy(lock->faults.verb, verb, sizeof lock->faults.verb - 1);
   }
 
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
 };
 
 std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed) {
@@ -227,7 +212,7 @@ TEST_F(ConfigEntryTest, ABadTailTouchesNoDataSaysWhyAndLeavesTheFlagUnset) {
 TEST_F(ConfigEntryTest, AVerbThatCannotUseTheStoredConfigurationFailsWithoutItsFlag) {
   const auto mine = RandomBytes(832, 5);
   Call("setconfig", mine);
-  const std::string hive = machine_.Root() + "/WINDOWS/SYSTEM.REG";
+  const std::string hive = machine_.WinDir() + "/SYSTEM.REG";
   std::string sound;
   ASSERT_EQ(files::ReadWholeFile(hive, sound), static_cast<DWORD>(ERROR_SUCCESS));
   auto write = [&](const std::string& text) {
@@ -294,7 +279,7 @@ TEST_F(ConfigEntryTest, AVerbThatCannotUseTheStoredConfigurationFailsWithoutItsF
 // Nothing stored and a registry that cannot be written: reading still answers
 // with the defaults and writes nothing.
 TEST_F(ConfigEntryTest, GetconfigNeedsNoWritableRegistry) {
-  const std::string hive = machine_.Root() + "/WINDOWS/SYSTEM.REG";
+  const std::string hive = machine_.WinDir() + "/SYSTEM.REG";
   std::string before, after;
   ASSERT_EQ(files::ReadWholeFile(hive, before), static_cast<DWORD>(ERROR_SUCCESS));
   chmod(hive.c_str(), 0444);
@@ -412,21 +397,12 @@ TEST_F(ConfigEntryTest, CrashFaultEndsTheTaskWithoutTheFlag) {
 TEST_F(ConfigEntryTest, HangFaultNeverSetsTheFlag) {
   SetFaults(EntryFault::hang);
   DWORD data = Block(4), flag = Block(4);
-  int err;
-  pid_t pid = StartRundll(Tail("reconfigurable", data, flag), &err, true);
+  auto task = StartRundll(Tail("reconfigurable", data, flag), true);
   // The task says it hangs just before it stops for good.
-  std::string text;
-  char buf[256];
-  while (text.find("result=hang") == std::string::npos) {
-    ssize_t n = read(err, buf, sizeof buf);
-    ASSERT_GT(n, 0) << "the task ended: " << text;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "still running";
+  ASSERT_TRUE(task->WaitForLine("result=hang", std::chrono::seconds(60), testsupport::Process::Stream::kErr))
+      << "the task ended";
+  EXPECT_TRUE(task->Running()) << "still running";
   EXPECT_EQ(Flag(flag), 0u);
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  close(err);
+  task->Kill();
   EXPECT_EQ(Flag(flag), 0u);
 }

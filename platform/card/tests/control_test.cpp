@@ -7,12 +7,14 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
 #include "card/audiofile.h"
 #include "card/records.h"
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "winbase/bytes.h"
 #include "winbase/waits.h"
 #include "wow32/wow32.h"
@@ -81,7 +83,7 @@ class ControlTest : public ::testing::Test {
     f(*lock);
   }
 
-  nuvrel::cardtest::TempMachine machine_;
+  nuvrel::testsupport::Machine machine_;
   HardwareDescription hw_;
   std::unique_ptr<CardControl> control_;
 };
@@ -218,34 +220,29 @@ TEST_F(ControlTest, AnalogInCountCountsARecordingApplicationAndAnOutputsSourceMe
 
 TEST_F(ControlTest, HandlesBelongToTheirProcessAndGoWhenItEnds) {
   HandleId mine = Open(Direction::out, 0, kAnalog);
-  int toParent[2], toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    HandleId id;
-    for (int i = 0; i < 3; ++i) {
-      if (control_->Open(Direction::in, 0, kAnalog, &id) != MMSYSERR_NOERROR) _exit(3);
-      if (control_->Message(id, WIDM_STARTPEAK, 0) != MMSYSERR_NOERROR) _exit(3);
-    }
-    // The parent's handle is not this process's.
-    char verdict = control_->Message(mine, WODM_SETVOLUME, 0) == MMSYSERR_INVALHANDLE ? 'y' : 'n';
-    if (write(toParent[1], &verdict, 1) != 1) _exit(4);
-    char c;
-    if (read(toChild[0], &c, 1) != 1) _exit(5);
-    _exit(0);  // ends without closing its handles
-  }
-  char verdict = 0;
-  ASSERT_EQ(read(toParent[0], &verdict, 1), 1);
-  EXPECT_EQ(verdict, 'y');
+  nuvrel::testsupport::Process child(
+      [&] {
+        HandleId id;
+        for (int i = 0; i < 3; ++i) {
+          if (control_->Open(Direction::in, 0, kAnalog, &id) != MMSYSERR_NOERROR) return 3;
+          if (control_->Message(id, WIDM_STARTPEAK, 0) != MMSYSERR_NOERROR) return 3;
+        }
+        // The parent's handle is not this process's.
+        std::puts(control_->Message(mine, WODM_SETVOLUME, 0) == MMSYSERR_INVALHANDLE ? "y" : "n");
+        std::fflush(stdout);
+        char c;
+        if (read(STDIN_FILENO, &c, 1) != 1) return 5;
+        return 0;  // ends without closing its handles
+      },
+      nuvrel::testsupport::Process::Streams::kPipesWithInput);
+  auto verdict = child.ReadLine(std::chrono::seconds(30));
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(*verdict, "y");
   EXPECT_EQ(OutputSource::FromValue(Get(mine, WODM_GETSOURCE)).analogInCount, 2) << "the child's source meter";
-  ASSERT_EQ(write(toChild[1], "x", 1), 1);
-  int status;
-  waitpid(child, &status, 0);
+  ASSERT_TRUE(child.Write("x"));
+  child.Wait(std::chrono::seconds(30));
   EXPECT_EQ(OutputSource::FromValue(Get(mine, WODM_GETSOURCE)).analogInCount, 0);
   EXPECT_EQ(Get(mine, WODM_GETVOLUME), 0xFFFFFFFFu);  // the child's attempt changed nothing
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
 }
 
 TEST_F(ControlTest, RoutesFollowTheCardsExclusionRules) {
@@ -447,21 +444,18 @@ TEST_F(ControlTest, AMonitoredInputIsHeardOnItsOutputOnlyWhileRecording) {
 TEST_F(ControlTest, AProcessStoppedWhileHoldingTheStateMakesCallsFailWithinTheBound) {
   HandleId h = Open(Direction::in, 0, kAnalog);
   DWORD vp = Block(8);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto lock = SharedState::ForMachine().Acquire();
-    if (write(ready[1], "x", 1) != 1) _exit(2);
-    raise(SIGSTOP);
-    for (;;) pause();
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  nuvrel::testsupport::Process child(
+      [] {
+        auto lock = SharedState::ForMachine().Acquire();
+        std::puts("x");
+        std::fflush(stdout);
+        raise(SIGSTOP);
+        for (;;) pause();
+        return 0;
+      },
+      nuvrel::testsupport::Process::Streams::kPipes);
+  ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "x");
+  ASSERT_TRUE(child.Stop());
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(100));
 
   HandleId other;
@@ -470,13 +464,10 @@ TEST_F(ControlTest, AProcessStoppedWhileHoldingTheStateMakesCallsFailWithinTheBo
   EXPECT_EQ(control_->Message(h, WIDM_GETINPUTSETUP, vp), MMSYSERR_ERROR);
   EXPECT_THROW(SharedState::ForMachine().Acquire(), SharedState::LockTimeout);
 
-  kill(child, SIGKILL);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  child.Kill();
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
   EXPECT_EQ(control_->Open(Direction::out, 0, kAnalog, &other), MMSYSERR_NOERROR);
   EXPECT_EQ(control_->Message(h, WIDM_GETPEAK, vp), MMSYSERR_NOERROR);
-  close(ready[0]);
-  close(ready[1]);
   WOWGlobalUnlockFree16(vp);
 }
 

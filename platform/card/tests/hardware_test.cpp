@@ -10,10 +10,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "winbase/windir.h"
 
 using namespace nuvrel;
@@ -163,7 +165,7 @@ TEST(HardwareFile, ZeroCardsAndStoredStatesAreValid) {
 }
 
 TEST(HardwareFile, SavedFileLivesInTheSystemDirectoryAndLoadsBack) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   HardwareDescription hw = DefaultHardware();
   hw.cards.push_back(CardDescription{});
   hw.cards[1].devNode = 0x55;
@@ -198,7 +200,7 @@ TEST(HardwareFile, AFolderOrPipeAtTheModulesNameIsRefusedWithItsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    nuvrel::cardtest::TempMachine machine;
+    nuvrel::testsupport::Machine machine;
     c.make(HardwareFilePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
       try {
@@ -215,7 +217,7 @@ TEST(HardwareFile, AFolderOrPipeAtTheModulesNameIsRefusedWithItsName) {
 // Editing keeps the file's mode, clears away what a killed writer left, and
 // changes nothing when the edit itself fails.
 TEST(HardwareFile, AnEditKeepsTheModeAndLeavesNoTemporaryFile) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   SaveHardwareFile(DefaultHardware());
   const std::string path = HardwareFilePath();
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -246,15 +248,13 @@ TEST(HardwareFile, AnEditKeepsTheModeAndLeavesNoTemporaryFile) {
 
 // Processes editing at once each see the others' result: no edit is lost.
 TEST(HardwareFile, EditsOfSeveralProcessesAtOnceAreAllKept) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   SaveHardwareFile(DefaultHardware());
   constexpr int kProcesses = 4;
   constexpr int kEdits = 10;
-  std::vector<pid_t> children;
+  std::vector<std::function<int()>> editors;
   for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    editors.push_back([p] {
       for (int e = 0; e < kEdits; ++e) {
         try {
           EditHardwareFile([&](HardwareDescription& hw) {
@@ -262,18 +262,13 @@ TEST(HardwareFile, EditsOfSeveralProcessesAtOnceAreAllKept) {
                                   kForeignLast});
           });
         } catch (...) {
-          _exit(1);
+          return 1;
         }
       }
-      _exit(0);
-    }
-    children.push_back(pid);
+      return 0;
+    });
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_EQ(nuvrel::testsupport::RunInChildren(editors), "");
   std::set<std::string> names;
   for (const ForeignDevice& d : LoadHardwareFile().foreign) names.insert(d.name);
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kProcesses * kEdits));

@@ -11,7 +11,8 @@
 
 #include "card/hardware.h"
 #include "card/reg_key.h"
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "profile/profile.h"
 #include "winbase/windir.h"
 
@@ -32,7 +33,7 @@ int Present(const std::vector<InstallItem>& items) {
 }  // namespace
 
 TEST(Installation, LaysDownEveryPartTheRemoverTakesAway) {
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   auto before = CheckInstallation();
   EXPECT_EQ(Present(before), 0) << "a fresh machine has nothing of the driver";
   EXPECT_FALSE(DriverInstalled());
@@ -60,7 +61,7 @@ TEST(Installation, LaysDownEveryPartTheRemoverTakesAway) {
 }
 
 TEST(Installation, CheckNamesWhatIsMissingItemByItem) {
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   Install();
   std::remove((SystemDirectory() + "/nuvrela.rbt").c_str());
   std::ofstream(SystemDirectory() + "/Nuvrel.DRV") << "[Card1]\nDevNode=oops\n";
@@ -77,7 +78,7 @@ TEST(Installation, CheckNamesWhatIsMissingItemByItem) {
 }
 
 TEST(Installation, AnotherWaveDriverKeepsItsLineAndReinstallingAddsNothingTwice) {
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   WritePrivateProfileStringA("drivers", "wave", "sb16.drv", "system.ini");
   Install();
   Install();
@@ -91,7 +92,7 @@ TEST(Installation, AnotherWaveDriverKeepsItsLineAndReinstallingAddsNothingTwice)
 }
 
 TEST(Installation, DefaultInstallationOnlyWhereNoDriverIsAndAHandEditedDescriptionStays) {
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   HardwareDescription mine;  // no card at all, by hand
   mine.states = std::array<std::int32_t, 5>{-17, 0, 0, 0, 0};
   SaveHardwareFile(mine);
@@ -109,20 +110,20 @@ TEST(Installation, DefaultInstallationOnlyWhereNoDriverIsAndAHandEditedDescripti
 // After a removal (system.ini without the driver's line, no module file) the
 // machine stays without the driver, whichever part of it is left.
 TEST(Installation, ARemovedDriverIsNotLaidDownAgain) {
-  cardtest::TempMachine machine;
+  testsupport::Machine machine;
   Install();
   const std::string drv = HardwareFilePath();
   ASSERT_TRUE(WritePrivateProfileStringA("drivers", "wave", nullptr, "system.ini"));
   ASSERT_EQ(std::remove(drv.c_str()), 0);
-  std::ifstream in(machine.Root() + "/WINDOWS/SYSTEM.REG", std::ios::binary);
+  std::ifstream in(machine.WinDir() + "/SYSTEM.REG", std::ios::binary);
   std::string registry(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(EnsureDefaultInstallation(), DriverSetup::notInstalled);
   EXPECT_FALSE(std::ifstream(drv).good());
   EXPECT_EQ(Ini("drivers", "wave", "system.ini"), "");
-  std::ifstream again(machine.Root() + "/WINDOWS/SYSTEM.REG", std::ios::binary);
+  std::ifstream again(machine.WinDir() + "/SYSTEM.REG", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), registry) << "the registry is not touched";
-  EXPECT_EQ(NotInstalledText(), "the Zentam driver is not installed in " + machine.Root() +
-                                    "/WINDOWS; install it with zentam-setup");
+  EXPECT_EQ(NotInstalledText(), "the Zentam driver is not installed in " + machine.WinDir() +
+                                    "; install it with zentam-setup");
 }
 
 // The wave driver keys that are read (wave, wave1 to wave9) are the only ones
@@ -130,8 +131,8 @@ TEST(Installation, ARemovedDriverIsNotLaidDownAgain) {
 // with every key taken by other drivers the installation is refused before
 // anything is written.
 TEST(Installation, TheDriverLineGoesUnderAKeyThatIsReadOrTheInstallationIsRefused) {
-  cardtest::TempMachine machine;
-  const std::string systemIni = machine.Root() + "/WINDOWS/system.ini";
+  testsupport::Machine machine;
+  const std::string systemIni = machine.WinDir() + "/system.ini";
   auto takeKeys = [](int count) {
     for (int n = 0; n < count; ++n)
       WritePrivateProfileStringA("drivers", n == 0 ? "wave" : ("wave" + std::to_string(n)).c_str(),
@@ -151,9 +152,9 @@ TEST(Installation, TheDriverLineGoesUnderAKeyThatIsReadOrTheInstallationIsRefuse
   EXPECT_EQ(Ini("drivers", "wave10", "system.ini"), "");
 
   // Every key names another driver: refused, nothing of the machine changes.
-  cardtest::TempMachine full;
+  testsupport::Machine full;
   takeKeys(10);
-  std::ifstream in(full.Root() + "/WINDOWS/system.ini", std::ios::binary);
+  std::ifstream in(full.WinDir() + "/system.ini", std::ios::binary);
   const std::string before(std::istreambuf_iterator<char>(in), {});
   try {
     Install();
@@ -162,12 +163,12 @@ TEST(Installation, TheDriverLineGoesUnderAKeyThatIsReadOrTheInstallationIsRefuse
     EXPECT_NE(std::string(e.what()).find("system.ini [drivers]"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("wave to wave9"), std::string::npos) << e.what();
   }
-  std::ifstream after(full.Root() + "/WINDOWS/system.ini", std::ios::binary);
+  std::ifstream after(full.WinDir() + "/system.ini", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
   EXPECT_EQ(Ini("drivers", "wave10", "system.ini"), "");
   struct stat st;
-  for (const char* untouched : {"/WINDOWS/SYSTEM.REG", "/WINDOWS/USER.REG", "/WINDOWS/control.ini", "/WINDOWS/system"})
-    EXPECT_NE(lstat((full.Root() + untouched).c_str(), &st), 0) << untouched;
+  for (const char* untouched : {"/SYSTEM.REG", "/USER.REG", "/control.ini", "/system"})
+    EXPECT_NE(lstat((full.WinDir() + untouched).c_str(), &st), 0) << untouched;
   EXPECT_FALSE(DriverInstalled());
 }
 
@@ -176,11 +177,8 @@ TEST(Installation, TheDriverLineGoesUnderAKeyThatIsReadOrTheInstallationIsRefuse
 // earlier versions used is never written through, and what a killed earlier
 // run left behind is swept away.
 TEST(Installation, TemporaryFilesAreNeverWrittenThroughALinkAndLeftoversAreSwept) {
-  cardtest::TempMachine machine;
-  pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  testsupport::Machine machine;
+  const pid_t ended = testsupport::EndedProcessId();
   const std::string system = SystemDirectory();
   const std::string outside = machine.Root() + "/outside.txt";
   std::ofstream(outside) << "not the machine's";

@@ -22,7 +22,8 @@
 #include "card/pulse_recorder.h"
 #include "card/records.h"
 #include "card/tool/commands.h"
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "sound_server.h"
 #include "wow32/wow32.h"
 
@@ -69,12 +70,8 @@ bool Near(int value, int expected) {
 }
 
 std::string Shell(const std::string& command) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
+  testsupport::Output r = testsupport::RunProgram("/bin/sh", {"-c", command + " 2>&1"});
+  return r.out + r.err;
 }
 
 class PulseSignalTest : public ::testing::TestWithParam<cardtest::ServerKind> {
@@ -163,7 +160,7 @@ class PulseSignalTest : public ::testing::TestWithParam<cardtest::ServerKind> {
     return recorded;
   }
 
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
   cardtest::SoundServer server_{GetParam(), kScript};
   std::unique_ptr<CardControl> control_;
   std::set<HandleId, bool (*)(const HandleId&, const HandleId&)> open_{[](const HandleId& a, const HandleId& b) {

@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 
 using namespace nuvrel::card;
 
 TEST(SharedState, OneStatePerMachineSeenByEveryMappingAndPrivateToTheUser) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   SharedState& state = SharedState::ForMachine();
   SharedState second(state.Path());
   {
@@ -30,26 +33,22 @@ TEST(SharedState, OneStatePerMachineSeenByEveryMappingAndPrivateToTheUser) {
 }
 
 TEST(SharedState, AProcessKilledWhileHoldingTheLockDoesNotStopTheOthers) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   SharedState& state = SharedState::ForMachine();
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto lock = state.Acquire();
-    lock->cards[1].cableRate = 96000;  // an update the holder finished before it died
-    char c = 'x';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    for (;;) pause();
+  {
+    nuvrel::testsupport::Process holder(
+        [&state] {
+          auto lock = state.Acquire();
+          lock->cards[1].cableRate = 96000;  // an update the holder finished before it died
+          std::puts("x");
+          std::fflush(stdout);
+          for (;;) pause();
+          return 0;
+        },
+        nuvrel::testsupport::Process::Streams::kPipes);
+    ASSERT_EQ(holder.ReadLine(std::chrono::seconds(30)), "x");
+    holder.Kill();
   }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
 
   auto lock = state.Acquire();
   EXPECT_TRUE(lock.Recovered());
@@ -58,7 +57,7 @@ TEST(SharedState, AProcessKilledWhileHoldingTheLockDoesNotStopTheOthers) {
 }
 
 TEST(SharedState, AFileOfAnotherBuildOrWithLooseModeIsRefusedNotUsed) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   std::string path = machine.Root() + "/foreign-state";
   {
     std::ofstream out(path);
@@ -76,10 +75,8 @@ TEST(SharedState, AFileOfAnotherBuildOrWithLooseModeIsRefusedNotUsed) {
 TEST(SharedState, ProcessIdentityTellsEndedProcessesApart) {
   EXPECT_TRUE(ProcessAlive(getpid(), ProcessStartTime(getpid())));
   EXPECT_FALSE(ProcessAlive(getpid(), ProcessStartTime(getpid()) + 1));  // same pid, another start: reused
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  std::uint64_t start = ProcessStartTime(child);
-  int status;
-  waitpid(child, &status, 0);
-  EXPECT_FALSE(ProcessAlive(child, start));
+  nuvrel::testsupport::Process child([] { return 0; });
+  std::uint64_t start = ProcessStartTime(child.Pid());
+  child.Wait(std::chrono::seconds(30));
+  EXPECT_FALSE(ProcessAlive(child.Pid(), start));
 }

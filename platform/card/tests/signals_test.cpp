@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "machine.h"
+#include "testsupport/machine.h"
 
 using namespace nuvrel::card;
 
@@ -79,7 +79,7 @@ TEST(Signals, NoiseIsTheSameForTheSameMomentAndDeviceOnly) {
 }
 
 TEST(Signals, WavFilePlaysItsPerMillisecondPeaksInALoop) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   std::string path = machine.Root() + "/steps.wav";
   SF_INFO info{};
   info.samplerate = 8000;
@@ -112,7 +112,7 @@ TEST(Signals, WavFilePlaysItsPerMillisecondPeaksInALoop) {
 }
 
 TEST(Signals, BadSignalPartsAreRefusedWithTheReason) {
-  nuvrel::cardtest::TempMachine machine;
+  nuvrel::testsupport::Machine machine;
   std::string notWav = machine.Root() + "/text.wav";
   std::ofstream(notWav) << "this is no sound file";
   struct Case {

@@ -21,7 +21,7 @@
 #include "card/records.h"
 #include "card/sink_volume.h"
 #include "card/tool/commands.h"
-#include "machine.h"
+#include "testsupport/machine.h"
 #include "sound_server.h"
 #include "wow32/wow32.h"
 
@@ -113,7 +113,7 @@ class SinkBindingTest : public ::testing::TestWithParam<cardtest::ServerKind> {
     ASSERT_TRUE(Eventually([] { return BoundSinksConnected(); }));
   }
 
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
   cardtest::SoundServer server_{GetParam(), kScript};
   std::unique_ptr<CardControl> control_;
   std::optional<HandleId> open_;

@@ -41,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/process.h"
+
 namespace nuvrel::cardtest {
 
 enum class ServerKind { pulseaudio, pipewire };
@@ -161,12 +163,9 @@ class SoundServer {
 
   // pactl with these arguments against this server; its output (stdout and stderr).
   std::string Pactl(const std::string& arguments) const {
-    std::string out;
-    if (FILE* p = popen(("PULSE_SERVER=" + Address() + " pactl " + arguments + " 2>&1").c_str(), "r")) {
-      char buf[4096];
-      for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-      pclose(p);
-    }
+    testsupport::Output r =
+        testsupport::RunProgram("/bin/sh", {"-c", "PULSE_SERVER=" + Address() + " pactl " + arguments + " 2>&1"});
+    std::string out = r.out + r.err;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

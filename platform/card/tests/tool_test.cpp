@@ -10,7 +10,8 @@
 #include "card/installation.h"
 #include "card/shared_state.h"
 #include "card/tool/commands.h"
-#include "machine.h"
+#include "testsupport/machine.h"
+#include "testsupport/process.h"
 #include "user/messages.h"
 #include "winbase/windir.h"
 
@@ -25,7 +26,7 @@ class ToolTest : public ::testing::Test {
   void SetUp() override { Install(); }
   tool::CommandResult Run(std::vector<std::string> args) { return RunCommand(args); }
   const CardRuntime& Card(int i) { return SharedState::ForMachine().Acquire()->cards[i]; }
-  cardtest::TempMachine machine_;
+  testsupport::Machine machine_;
 };
 
 }  // namespace
@@ -181,15 +182,11 @@ TEST_F(ToolTest, ShowAndConfigSpeakJsonForScripts) {
 }
 
 TEST_F(ToolTest, TheProgramRunsTheSameCommands) {
-  const char* bin = std::getenv("NUVREL_BIN");
-  std::string program = std::string(bin ? bin : "build/bin") + "/zentam-card";
+  const std::string program = testsupport::ProgramPath("zentam-card");
   auto run = [&](const std::string& args, std::string* out) {
-    FILE* p = popen((program + " " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    out->clear();
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::Output r = testsupport::RunProgram("/bin/sh", {"-c", program + " " + args + " 2>&1"});
+    *out = r.out + r.err;
+    return r.status < 128 ? r.status : -1;
   };
   std::string out;
   EXPECT_EQ(run("--json state 1 -21", &out), 0) << out;

@@ -8,7 +8,7 @@
 #include "card/installation.h"
 #include "card/module.h"
 #include "card/records.h"
-#include "machine.h"
+#include "testsupport/machine.h"
 #include "winbase/bytes.h"
 #include "winmm/driver.h"
 #include "winmm/wave.h"
@@ -43,7 +43,7 @@ class WaveDriverTest : public ::testing::Test {
     nuvrel::winmm::UnloadDriversForTesting();
   }
   void TearDown() override { nuvrel::winmm::UnloadDriversForTesting(); }
-  nuvrel::cardtest::TempMachine machine_;
+  nuvrel::testsupport::Machine machine_;
 };
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/files.h"
 #include "files/tests/temp_windows.h"
 #include "files/tests/trace_capture.h"
+#include "testsupport/process.h"
 
 namespace {
 
@@ -142,49 +146,38 @@ TEST_F(LoadedModuleTest, MissingModuleOrFolderDoesNotLoad) {
   EXPECT_EQ(folder.error(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
-// The child loads the module, says so, and keeps it until told to go or killed.
-pid_t HoldInChild(const std::string& path, int& release) {
-  int ready[2], go[2];
-  if (pipe(ready) != 0 || pipe(go) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(ready[0]);
-    close(go[1]);
-    LoadedModule module(path);
-    char c = module.loaded() ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(go[0], &c, 1) < 0) _exit(3);  // returns at "go" or when the parent closes
-    _exit(0);
-  }
-  close(ready[1]);
-  close(go[0]);
-  char c = 0;
-  bool loaded = read(ready[0], &c, 1) == 1 && c == 'y';
-  close(ready[0]);
-  release = go[1];
-  return loaded ? pid : -1;
+// The child loads the module, says so, and keeps it until told to go (a
+// line on its input) or killed; none when it could not load it.
+std::unique_ptr<nuvrel::testsupport::Process> HoldInChild(const std::string& path) {
+  auto child = std::make_unique<nuvrel::testsupport::Process>(
+      [path] {
+        LoadedModule module(path);
+        std::puts(module.loaded() ? "y" : "n");
+        std::fflush(stdout);
+        char c;
+        if (read(STDIN_FILENO, &c, 1) < 0) return 3;  // returns at "go" or when the parent closes
+        return 0;
+      },
+      nuvrel::testsupport::Process::Streams::kPipesWithInput);
+  if (child->ReadLine(std::chrono::seconds(30)) != "y") return nullptr;
+  return child;
 }
 
 TEST_F(LoadedModuleTest, ModuleHeldByAnotherProcessCannotBeDeletedUntilItEnds) {
   std::string path = WinPath("Nuvrel.DRV");
   for (bool killed : {false, true}) {
     WriteFile(path, "driver");
-    int release = -1;
-    pid_t pid = HoldInChild(path, release);
-    ASSERT_GT(pid, 0);
+    auto holder = HoldInChild(path);
+    ASSERT_TRUE(holder);
     SetLastError(0);
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(Exists(path));
-    if (killed) {
-      kill(pid, SIGKILL);
-    } else {
-      char c = 'g';
-      ASSERT_EQ(write(release, &c, 1), 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(release);
+    if (killed)
+      holder->Signal(SIGKILL);
+    else
+      ASSERT_TRUE(holder->Write("g"));
+    ASSERT_TRUE(holder->Wait(std::chrono::seconds(30)));
     // The lock ends with the process, however it ended.
     EXPECT_TRUE(DeleteFileA(path.c_str()));
     EXPECT_FALSE(Exists(path));
@@ -202,9 +195,8 @@ TEST_F(LoadedModuleTest, AModuleReplacedByRenameWhileHeldStaysInUse) {
   for (Rewrite rewrite : {Rewrite::rename, Rewrite::replaceContents}) {
     SCOPED_TRACE(rewrite == Rewrite::rename ? "renamed over" : "replaced under its lock");
     WriteFile(path, "driver");
-    int release = -1;
-    pid_t pid = HoldInChild(path, release);
-    ASSERT_GT(pid, 0);
+    auto holder = HoldInChild(path);
+    ASSERT_TRUE(holder);
     if (rewrite == Rewrite::rename) {
       WriteFile(path + ".new", "driver, edited");
       ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
@@ -219,10 +211,8 @@ TEST_F(LoadedModuleTest, AModuleReplacedByRenameWhileHeldStaysInUse) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << name;
     }
     EXPECT_EQ(ReadFile(path), "driver, edited");
-    char c = 'g';
-    ASSERT_EQ(write(release, &c, 1), 1);
-    ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
-    close(release);
+    ASSERT_TRUE(holder->Write("g"));
+    ASSERT_TRUE(holder->Wait(std::chrono::seconds(30)));
     EXPECT_TRUE(DeleteFileA(link.c_str()));
     EXPECT_TRUE(DeleteFileA(path.c_str()));
     EXPECT_FALSE(Exists(path));

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "files/files.h"
 #include "files/tests/temp_windows.h"
+#include "testsupport/process.h"
 #include "winbase/waits.h"
 
 namespace {
@@ -18,31 +21,21 @@ using nuvrel::files::FileLock;
 using nuvrel::files::LoadedModule;
 using LockTest = nuvrel::testing::TempWindowsTest;
 
-// A child that runs `hold`, says so, and then stops as kill -STOP stops it.
+// A child that runs `hold`, says so, and then stops as kill -STOP stops it;
+// killed when the test lets it go.
 template <typename Hold>
-pid_t StoppedHolder(Hold hold) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(ready[0]);
-    hold();
-    if (write(ready[1], "x", 1) != 1) _exit(2);
-    raise(SIGSTOP);
-    _exit(0);
-  }
-  close(ready[1]);
-  char c;
-  bool held = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  int status = 0;
-  if (!held || waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return -1;
-  return pid;
-}
-
-void Reap(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+std::unique_ptr<nuvrel::testsupport::Process> StoppedHolder(Hold hold) {
+  auto child = std::make_unique<nuvrel::testsupport::Process>(
+      [hold] {
+        hold();
+        std::puts("held");
+        std::fflush(stdout);
+        raise(SIGSTOP);
+        return 0;
+      },
+      nuvrel::testsupport::Process::Streams::kPipes);
+  if (child->ReadLine(std::chrono::seconds(30)) != "held" || !child->Stop()) return nullptr;
+  return child;
 }
 
 // A writer stopped with a file's lock held keeps the others waiting only for
@@ -50,11 +43,11 @@ void Reap(pid_t pid) {
 TEST_F(LockTest, AFileLockHeldByAStoppedProcessIsGivenUpAfterTheBound) {
   const std::string path = WinPath("system.ini");
   WriteFile(path, "[boot]\r\n");
-  pid_t holder = StoppedHolder([&] {
+  auto holder = StoppedHolder([&] {
     static FileLock* lock = new FileLock(path, FileLock::Mode::exclusive);  // held until the process ends
     (void)lock;
   });
-  ASSERT_GT(holder, 0);
+  ASSERT_TRUE(holder);
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(100));
   FileLock shared(path, FileLock::Mode::shared);
   EXPECT_EQ(shared.error(), static_cast<DWORD>(ERROR_TIMEOUT));
@@ -62,7 +55,7 @@ TEST_F(LockTest, AFileLockHeldByAStoppedProcessIsGivenUpAfterTheBound) {
   EXPECT_EQ(exclusive.error(), static_cast<DWORD>(ERROR_TIMEOUT));
   EXPECT_EQ(nuvrel::files::ReplaceFileContents(exclusive, path, "changed"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(ReadFile(path), "[boot]\r\n");
-  Reap(holder);
+  holder.reset();
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
   EXPECT_EQ(FileLock(path, FileLock::Mode::exclusive).error(), static_cast<DWORD>(ERROR_SUCCESS));
 }
@@ -72,16 +65,16 @@ TEST_F(LockTest, AFileLockHeldByAStoppedProcessIsGivenUpAfterTheBound) {
 TEST_F(LockTest, AModuleWhoseDeleterIsStoppedDoesNotLoad) {
   const std::string path = WinPath("Nuvrel.DRV");
   WriteFile(path, "driver");
-  pid_t holder = StoppedHolder([&] {
+  auto holder = StoppedHolder([&] {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(3);
   });
-  ASSERT_GT(holder, 0);
+  ASSERT_TRUE(holder);
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(100));
   LoadedModule module(path);
   EXPECT_FALSE(module.loaded());
   EXPECT_EQ(module.error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  Reap(holder);
+  holder.reset();
   nuvrel::testing::SetLockWaitBound(std::chrono::milliseconds(0));
   EXPECT_TRUE(LoadedModule(path).loaded());
 }

@@ -5,14 +5,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/tests/processes.h"
 #include "files/tests/temp_windows.h"
 #include "profile/profile.h"
+#include "testsupport/process.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(ProfileConcurrencyTest, TwoThreadsWritingAtOnceLoseNothing) {
 
 TEST_F(ProfileConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
   auto writer = [](const char* prefix) { return [prefix] { return WriteKeys(prefix, 150), 0; }; };
-  ASSERT_EQ(nuvrel::testing::RunInChildren({writer("p"), writer("q")}), "");
+  ASSERT_EQ(nuvrel::testsupport::RunInChildren({writer("p"), writer("q")}), "");
   for (const char* prefix : {"p", "q"})
     for (int i = 0; i < 150; ++i) {
       std::string key = prefix + std::to_string(i);
@@ -63,6 +64,7 @@ std::string StateText(int counter) {
 }
 
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kHangGuard{30000};
 
 TEST_F(ProfileConcurrencyTest, WriterKilledAtRandomMomentsLeavesACompleteFile) {
   std::string path = WinPath("killed.ini");
@@ -70,36 +72,39 @@ TEST_F(ProfileConcurrencyTest, WriterKilledAtRandomMomentsLeavesACompleteFile) {
   std::mt19937 random(20261216);
   int last = 0;
   for (int round = 0; round < 25; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      for (int i = last + 1;; ++i) {
-        if (!WritePrivateProfileStringA("state", "counter", std::to_string(i).c_str(), "killed.ini")) _exit(1);
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
-      }
-    }
-    close(fds[1]);
+    // The writer reports each completed write as a line.
+    nuvrel::testsupport::Process writer(
+        [last] {
+          for (int i = last + 1;; ++i) {
+            if (!WritePrivateProfileStringA("state", "counter", std::to_string(i).c_str(), "killed.ini")) return 1;
+            const std::string report = std::to_string(i) + "\n";
+            if (write(STDOUT_FILENO, report.data(), report.size()) != static_cast<ssize_t>(report.size())) return 2;
+          }
+        },
+        nuvrel::testsupport::Process::Streams::kPipes);
+    auto report = [&writer](std::chrono::milliseconds limit) {
+      auto line = writer.ReadLine(limit);
+      return line ? std::optional<int>(std::stoi(*line)) : std::nullopt;
+    };
     int reports = std::uniform_int_distribution<int>(2, 40)(random);
-    ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    auto got = report(kHangGuard);
+    ASSERT_TRUE(got);
+    last = *got;
     auto first = Clock::now();
-    for (int r = 1; r < reports; ++r) ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    for (int r = 1; r < reports; ++r) {
+      got = report(kHangGuard);
+      ASSERT_TRUE(got);
+      last = *got;
+    }
     // A kill right after a report would always land between two writes; a random
     // fraction of one write cycle later it lands anywhere inside one.
     auto cycle = (Clock::now() - first) / (reports - 1);
     auto until = Clock::now() + cycle * std::uniform_real_distribution<double>(0, 1)(random);
     while (Clock::now() < until) {
     }
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+    ASSERT_EQ(writer.Kill(), 128 + SIGKILL) << "the writer failed on its own";
     // Reports still in the pipe are writes that completed before the kill.
-    int more;
-    while (read(fds[0], &more, sizeof more) == static_cast<ssize_t>(sizeof more)) last = more;
-    close(fds[0]);
+    while (auto more = report(std::chrono::milliseconds(0))) last = *more;
 
     std::string text = ReadFile(path);
     ASSERT_TRUE(text == StateText(last) || text == StateText(last + 1))

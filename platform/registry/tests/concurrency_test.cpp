@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/tests/processes.h"
 #include "registry/tests/registry_fixture.h"
+#include "testsupport/process.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(RegistryConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
       return 0;
     };
   };
-  ASSERT_EQ(nuvrel::testing::RunInChildren({writer("p"), writer("q")}), "");
+  ASSERT_EQ(nuvrel::testsupport::RunInChildren({writer("p"), writer("q")}), "");
   HKEY key = nullptr;
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Shared", &key), ERROR_SUCCESS);
   DWORD values = 0, subKeys = 0;
@@ -54,7 +54,7 @@ TEST_F(RegistryConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
 TEST_F(RegistryConcurrencyTest, KeyDeletedByAnotherProcessFailsLaterCallsOnItsHandle) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doomed");
   ASSERT_EQ(SetString(key, "v", "x"), ERROR_SUCCESS);
-  ASSERT_EQ(nuvrel::testing::RunInChildren(
+  ASSERT_EQ(nuvrel::testsupport::RunInChildren(
                 {[] { return RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Doomed") == ERROR_SUCCESS ? 0 : 1; }}),
             "");
   DWORD type;
@@ -79,7 +79,7 @@ TEST_F(RegistryConcurrencyTest, ACachedVersionIsNeverTakenForALaterOne) {
     ASSERT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
     struct stat cached;
     ASSERT_EQ(stat(path.c_str(), &cached), 0);
-    ASSERT_EQ(nuvrel::testing::RunInChildren({[&] {
+    ASSERT_EQ(nuvrel::testsupport::RunInChildren({[&] {
                 HKEY k = nullptr;
                 if (Open(HKEY_LOCAL_MACHINE, "Software\\Versions", &k) != ERROR_SUCCESS) return 1;
                 if (SetDword(k, "v", round * 10 + 2) != ERROR_SUCCESS) return 2;

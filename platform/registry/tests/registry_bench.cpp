@@ -2,26 +2,21 @@
 // from the last call, against the same query after another process replaced
 // the file (same text, new file), which makes the call read and parse it again.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "registry/registry.h"
+#include "testsupport/machine.h"
 
 namespace {
 
 class Machine {
  public:
-  explicit Machine(int keys) {
-    char tmpl[] = "/tmp/nuvrel-regbench-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
-    setenv("NUVREL_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    std::filesystem::create_directories(root_ + "/WINDOWS");
+  explicit Machine(int keys) : machine_("regbench") {
+    machine_.MakeWinDir();
     HKEY base = nullptr;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &base, nullptr);
     for (int i = 0; i < keys; ++i) {
@@ -39,12 +34,9 @@ class Machine {
     s << in.rdbuf();
     text_ = s.str();
   }
-  ~Machine() {
-    RegCloseKey(key_);
-    std::filesystem::remove_all(root_);
-  }
+  ~Machine() { RegCloseKey(key_); }
 
-  std::string File() const { return root_ + "/WINDOWS/SYSTEM.REG"; }
+  std::string File() const { return machine_.InWindows("SYSTEM.REG"); }
   // The same text as a new file, as another process's write leaves it.
   void ReplaceFile() const {
     std::string tmp = File() + ".new";
@@ -54,7 +46,7 @@ class Machine {
   HKEY key() const { return key_; }
 
  private:
-  std::string root_;
+  nuvrel::testsupport::Machine machine_;
   std::string text_;
   HKEY key_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/tests/temp_windows.h"
+#include "testsupport/process.h"
 
 using namespace nuvrel;
 namespace fs = std::filesystem;
@@ -28,14 +29,8 @@ struct Command {
 };
 
 Command Shell(const std::string& command) {
-  Command result{-1, ""};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char chunk[512];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) result.out.append(chunk, n);
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  testsupport::Output r = testsupport::RunProgram("/bin/sh", {"-c", command + " 2>&1"});
+  return {r.status < 128 ? r.status : -1, r.out + r.err};
 }
 
 // A path as one word of a shell command of the test's own.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "testsupport/machine.h"
 #include "user/broadcast_wire.h"
 #include "user/messages.h"
 #include "user/tests/peer.h"
@@ -107,7 +108,7 @@ TEST(BroadcastWireTest, DecodeAcceptsOnlyWellFormedWhitelistedDatagramsOfTheSame
 }
 
 TEST(BroadcastWireTest, BroadcastRefusesABadPayloadAndSendsNothing) {
-  testing::TemporaryMachine machine;
+  testsupport::Machine machine{"user"};
   auto lying = Devnode(1);
   StoreLE32(&lying[0], 12);
   for (const auto& payload : {std::vector<BYTE>{}, std::vector<BYTE>(8, 0), lying}) {
@@ -146,7 +147,7 @@ class BroadcastTest : public ::testing::Test {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   }
 
-  testing::TemporaryMachine machine;
+  testsupport::Machine machine{"user"};
   HWND window = nullptr;
   std::vector<std::pair<WPARAM, std::vector<BYTE>>> received;
   std::vector<UINT> other;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testsupport/machine.h"
 #include "user/messages.h"
 #include "user/tests/peer.h"
 #include "user/tests/recorder.h"
@@ -18,7 +19,7 @@ TEST(SessionTest, TerminationSignalsEndTheSessionOfAProgram) {
     int signal;
     const char* mode;  // the peer refusing does not keep a signal from ending the session
   } cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGTERM, "refuse"}};
-  testing::TemporaryMachine machine;
+  testsupport::Machine machine{"user"};
   for (const auto& c : cases) {
     testing::Peer peer(*c.mode ? std::vector<std::string>{c.mode} : std::vector<std::string>{});
     ASSERT_EQ(peer.ReadLine(), "ready");
@@ -60,7 +61,7 @@ class ExitWindowsTest : public ::testing::Test {
     LPARAM lParam;
     bool operator==(const Got& o) const { return msg == o.msg && wParam == o.wParam && lParam == o.lParam; }
   };
-  testing::TemporaryMachine machine;
+  testsupport::Machine machine{"user"};
   HWND window = nullptr;
   LRESULT answer = TRUE;
   std::vector<Got> got;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "testsupport/machine.h"
 #include "user/clock.h"
 #include "user/icons.h"
 #include "user/menus.h"
@@ -92,10 +93,7 @@ TEST_F(FormTest, ModalDialogEndsWithTheResultOfAButtonClickedInItsLoop) {
 // The end of the session arriving inside a modal dialog cancels it, as the
 // program is about to end.
 TEST_F(FormTest, TheEndOfTheSessionCancelsAModalDialog) {
-  char root[] = "/tmp/nuvrel-modal-XXXXXX";
-  ASSERT_NE(mkdtemp(root), nullptr);
-  setenv("WINDIR", (std::string(root) + "/windows").c_str(), 1);
-  setenv("NUVREL_RUNTIME_DIR", (std::string(root) + "/run").c_str(), 1);
+  testsupport::Machine machine("modal");
   user::InstallEndOfSession(user::AfterEndOfSession::keepRunning);
   Dialog dialog;
   ui::Later([] { ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0); });
@@ -104,9 +102,6 @@ TEST_F(FormTest, TheEndOfTheSessionCancelsAModalDialog) {
   EXPECT_FALSE(dialog.form->Visible());
   user::UninstallEndOfSession();
   EXPECT_FALSE(user::SessionEnded());
-  unsetenv("WINDIR");
-  unsetenv("NUVREL_RUNTIME_DIR");
-  std::filesystem::remove_all(root);
 }
 
 struct ModalCase {

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
+#include "testsupport/machine.h"
 #include "winbase/windir_check.h"
 
 using namespace nuvrel;
@@ -18,16 +20,16 @@ using namespace nuvrel;
 namespace {
 class WindowsDirectoryTest : public ::testing::Test {
  protected:
+  // The folder's spelling is what these tests look at: WINDOWS in capitals,
+  // and no runtime folder until a test sets one.
   void SetUp() override {
-    char tmpl[] = "/tmp/nuvrel-windir-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
+    machine_.emplace("windir");
+    root_ = machine_->Root();
+    machine_->SetEnv("WINDIR", root_ + "/WINDOWS");
+    machine_->UnsetEnv("NUVREL_RUNTIME_DIR");
   }
-  void TearDown() override {
-    unsetenv("WINDIR");
-    std::string cmd = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  void TearDown() override { machine_.reset(); }
+  std::optional<testsupport::Machine> machine_;
   std::string root_;
 };
 }  // namespace

@@ -20,8 +20,7 @@
 #include "winbase/waits.h"
 #include "winbase/windir.h"
 #include "wow32/wow32.h"
-
-extern char** environ;
+#include "testsupport/process.h"
 
 using namespace nuvrel::wow32;
 namespace hooks = nuvrel::wow32::testing;
@@ -31,68 +30,20 @@ namespace {
 // A run of the helper process with its stdin and stdout connected to us.
 class Peer {
  public:
-  explicit Peer(const std::vector<std::string>& args) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path = std::string(self, n > 0 ? n : 0);
-    path = path.substr(0, path.rfind('/')) + "/wow32_peer";
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv{path.data()};
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    stdout_ = out[0];
-  }
-  ~Peer() {
-    if (stdin_ >= 0) close(stdin_);
-    close(stdout_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (read(stdout_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-  void CloseStdin() {
-    close(stdin_);
-    stdin_ = -1;
-  }
-  int Wait() {  // exit status, or 128 + signal
-    int status = 0;
-    if (pid_ <= 0) return -1;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  void Kill() { kill(pid_, SIGKILL); }
+  explicit Peer(const std::vector<std::string>& args)
+      : process_(nuvrel::testsupport::ProgramBesideThis("wow32_peer"), args,
+                 nuvrel::testsupport::CurrentEnvironment(), nuvrel::testsupport::Process::Streams::kPipesWithInput) {}
+  // The next line; "" at its end (or after a hang guard of 30 s).
+  std::string ReadLine() { return process_.ReadLine(kHangGuard).value_or(""); }
+  void CloseStdin() { process_.CloseInput(); }
+  int Wait() { return process_.Wait(kHangGuard).value_or(-1); }  // exit status, or 128 + signal
+  void Kill() { process_.Signal(SIGKILL); }
   // Stops the process as kill -STOP does, and returns once it is stopped.
-  void Stop() {
-    kill(pid_, SIGSTOP);
-    int status = 0;
-    waitpid(pid_, &status, WUNTRACED);
-  }
+  void Stop() { process_.Stop(); }
 
  private:
-  pid_t pid_ = 0;
-  int stdin_ = -1;
-  int stdout_ = -1;
+  static constexpr std::chrono::milliseconds kHangGuard{30000};
+  nuvrel::testsupport::Process process_;
 };
 
 class HeapTest : public nuvrel::testing::TempWindowsTest {
@@ -360,7 +311,7 @@ TEST_F(HeapTest, EachWindowsDirectoryIsAMachineOfItsOwn) {
   setenv("WINDIR", (root_ + "/OTHER").c_str(), 1);
   EXPECT_EQ(BlockSize(vp), 0u);
   EXPECT_EQ(LiveBlockCount(), 0);
-  setenv("WINDIR", (root_ + "/WINDOWS").c_str(), 1);
+  setenv("WINDIR", windir_.c_str(), 1);
   EXPECT_EQ(BlockSize(vp), 8u);
 }
 

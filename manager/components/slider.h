@@ -48,6 +48,16 @@ class TSlider : public vcl::TCustomPanel {
   bool Placed() const { return placed_; }
   bool Dragging() const { return dragging_; }
 
+  // The keyboard, as on the platform's vertical trackbar: Up/Left move the
+  // knob up one pixel of its travel, Page Up a tenth of the travel, Home to
+  // the top; Down/Right, Page Down and End the other way. Each key moves the
+  // knob as a drag to the same place does (OnChange once).
+  bool KeyDown(WORD& key, vcl::TShiftState shift) override;
+  // The knob shows the fader's focus; the 4-pixel groove does not.
+  bool ShowsFocus() const override { return false; }
+  void DoEnter() override;
+  void DoExit() override;
+
   vcl::TNotifyEvent OnChange;
 
  protected:
@@ -67,6 +77,7 @@ class TSlider : public vcl::TCustomPanel {
   void SliderResize();
   void KnobMouseDown(int y);
   void KnobMouseMove(int y);
+  void MoveKnobTo(int offset);
 
   vcl::TPanel* knob_ = nullptr;
   vcl::TBevel* knob_mark_ = nullptr;

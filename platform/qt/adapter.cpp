@@ -206,6 +206,9 @@ void ControlAdapter::Sync(vcl::Property what) {
       break;
     case Property::Focus:
       ApplyFocus();
+      // The focus rectangle goes with the focus: the control that lost it
+      // repaints as well as the one that got it.
+      Repaint();
       break;
     default:
       ApplyOpaque();

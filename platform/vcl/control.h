@@ -133,6 +133,15 @@ class TControl : public TComponent {
   void Repaint() { PaintControl(); }
   void Update() {}
 
+  // --- Keyboard focus and accessibility -----------------------------------
+  // Whether the control shows the keyboard focus: a windowed control its own,
+  // a speed button the form's, a part (a fader's knob) that of its whole.
+  virtual bool ShowsFocus() const;
+  // The name a screen reader gives a control without a caption of its own
+  // ("Karte 1 links"), set by its window; empty: the caption.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(const std::string& name) { accessible_name_ = name; }
+
   // --- Messages ----------------------------------------------------------
   // Sends a message to the control directly (no queue): runs WndProc.
   LRESULT Perform(UINT msg, WPARAM wparam = 0, LPARAM lparam = 0);
@@ -204,6 +213,7 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   bool parent_color_ = true;
   std::string hint_;
+  std::string accessible_name_;
   bool show_hint_ = false;
   bool parent_show_hint_ = true;
   TCursor cursor_ = crDefault;

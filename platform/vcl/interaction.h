@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "vcl/types.h"
 
@@ -45,7 +46,8 @@ bool MouseUp(TControl* control, int x, int y, TMouseButton button = mbLeft, TShi
 // The control holding the mouse capture, or nullptr.
 TControl* CaptureControl();
 
-// Moves the input focus to the control (OnExit of the one that had it, then OnEnter).
+// Moves the input focus to the control (OnExit of the one that had it, then
+// OnEnter), scrolling it into view first inside a scroll box, as Tab does.
 bool Focus(TWinControl* control);
 // Types `text` into the edit in place of its content (focusing it first).
 bool TypeText(TEdit* edit, const std::string& text);
@@ -62,7 +64,12 @@ bool ScrollHorizontally(TScrollBox* box, int position);
 // Enter clicks the Default button, Escape the Cancel button, Space clicks a
 // focused button, check box or radio button, Tab moves the focus. With ssAlt,
 // a letter presses the control whose caption has it as mnemonic ("&Ok").
+// A focused speed button takes Space as a click of the mouse.
 bool KeyPress(TForm* form, WORD key, TShiftState shift = {});
+// The form's tab stops in the order Tab visits them: within each container
+// its windowed controls in tab order, each followed by what it holds, and its
+// speed buttons merged in by place (top to bottom, left to right).
+std::vector<TControl*> TabOrder(TForm* form);
 
 // The window frame: choosing a system-menu entry (sends WM_SYSCOMMAND),
 // dragging the frame to a new outer size (WM_GETMINMAXINFO limits apply),

@@ -11,7 +11,7 @@ using namespace vcl;
 
 namespace {
 // The knob, a panel that shows its fader's keyboard focus.
-class TSliderKnob : public TPanel {
+class TSliderKnob : public TPanel, public TAccessiblePart {
  public:
   TSliderKnob(TSlider* slider) : TPanel(slider), slider_(slider) {}
   bool ShowsFocus() const override { return slider_->Focused(); }
@@ -225,6 +225,12 @@ bool TSlider::KeyDown(WORD& key, TShiftState shift) {
     default:
       return false;
   }
+}
+
+void TSlider::AccessibleSetValue(int value) {
+  value = std::clamp(value, std::min(min_, max_), std::max(min_, max_));
+  double x = max_ == min_ ? 0.0 : static_cast<double>(value - min_) / (static_cast<double>(max_) - min_);
+  MoveKnobTo(RoundHalfEven(travel_ * x));
 }
 
 void TSlider::DoEnter() {

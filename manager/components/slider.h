@@ -4,13 +4,14 @@
 // knob's travel maps linearly onto Position between Min (bottom) and Max (top).
 #pragma once
 
+#include "vcl/accessible.h"
 #include "vcl/bevel.h"
 #include "vcl/checkbox.h"
 #include "vcl/panel.h"
 
 namespace nuvrel::components {
 
-class TSlider : public vcl::TCustomPanel {
+class TSlider : public vcl::TCustomPanel, public vcl::TAccessibleRange {
  public:
   explicit TSlider(vcl::TComponent* owner);
 
@@ -57,6 +58,14 @@ class TSlider : public vcl::TCustomPanel {
   bool ShowsFocus() const override { return false; }
   void DoEnter() override;
   void DoExit() override;
+
+  // A slider from Min to Max; a value set there moves the knob to that
+  // value's place, as a drag there does.
+  int AccessibleValue() const override { return position_; }
+  int AccessibleMin() const override { return min_; }
+  int AccessibleMax() const override { return max_; }
+  bool AccessibleLevel() const override { return false; }
+  void AccessibleSetValue(int value) override;
 
   vcl::TNotifyEvent OnChange;
 

@@ -1,6 +1,7 @@
 #include "vcl/interaction.h"
 
 #include "vcl/label.h"
+#include "vcl/accessible.h"
 #include "vcl/rangecontrol.h"
 #include "vcl/sysutils.h"
 
@@ -157,6 +158,14 @@ bool MoveTrackBar(TTrackBar* bar, int position) {
   });
 }
 
+bool SetValue(TControl* control, int value) {
+  if (!CanInteract(control)) return false;
+  if (auto* bar = dynamic_cast<TTrackBar*>(control)) return Run(bar, [&] { bar->UserSetPosition(value); });
+  auto* range = dynamic_cast<TAccessibleRange*>(control);
+  if (!range || range->AccessibleLevel()) return false;
+  return Run(control, [&] { range->AccessibleSetValue(value); });
+}
+
 bool ChooseTab(TPageControl* pages, int index) {
   if (!CanInteract(pages) || index < 0 || index >= pages->PageCount()) return false;
   bool chosen = false;
@@ -213,11 +222,21 @@ void CollectTabStops(TWinControl* parent, std::vector<TControl*>& order) {
   }
   order.insert(order.end(), next_graphic, graphics.end());
 }
+
+
+int EffectiveTabGroup(const TControl* control) {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c->TabGroup() != 0) return c->TabGroup();
+  return 0;
+}
 }  // namespace
 
 std::vector<TControl*> TabOrder(TForm* form) {
   std::vector<TControl*> order;
   CollectTabStops(form, order);
+  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+    return EffectiveTabGroup(a) < EffectiveTabGroup(b);
+  });
   return order;
 }
 

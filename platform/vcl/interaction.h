@@ -55,6 +55,9 @@ bool TypeText(TEdit* edit, const std::string& text);
 bool PickItem(TComboBox* combo, int index);
 // Drags the track bar's thumb to `position`.
 bool MoveTrackBar(TTrackBar* bar, int position);
+// Sets a track bar or a slider with TAccessibleRange to `value` as a person
+// moving it does (what a screen reader's "set value" is); false for a level.
+bool SetValue(TControl* control, int value);
 // Clicks the tab of page `index`.
 bool ChooseTab(TPageControl* pages, int index);
 // Scrolls the scroll box horizontally to `position` (clamped).
@@ -68,7 +71,8 @@ bool ScrollHorizontally(TScrollBox* box, int position);
 bool KeyPress(TForm* form, WORD key, TShiftState shift = {});
 // The form's tab stops in the order Tab visits them: within each container
 // its windowed controls in tab order, each followed by what it holds, and its
-// speed buttons merged in by place (top to bottom, left to right).
+// speed buttons merged in by place (top to bottom, left to right); then
+// group by group (TControl::TabGroup), each keeping that order.
 std::vector<TControl*> TabOrder(TForm* form);
 
 // The window frame: choosing a system-menu entry (sends WM_SYSCOMMAND),

@@ -336,6 +336,24 @@ TEST_F(SliderTest, KeysMoveTheKnobAsADragToTheSamePlace) {
   }
 }
 
+// A screen reader setting the value is a person moving the knob to that
+// value's place: the same OnChange as a drag there, Position on a pixel.
+TEST_F(SliderTest, SettingTheValueMovesTheKnobAsADragThere) {
+  TSlider* s = NewSlider();
+  s->SetMax(255);
+  changes_ = 0;
+  ASSERT_TRUE(ui::SetValue(s, 128));
+  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(s->Offset(), 71);  // 141 * 128 / 255 = 70.8
+  EXPECT_EQ(s->Position(), 128);
+  ASSERT_TRUE(ui::SetValue(s, 1000));
+  EXPECT_EQ(s->Position(), 255) << "clamped to Max";
+  s->SetEnabled(false);
+  EXPECT_FALSE(ui::SetValue(s, 0)) << "a disabled fader takes no input";
+  EXPECT_EQ(s->Position(), 255);
+  s->Free();
+}
+
 TEST_F(SliderTest, AFaderIsATabStopAndOtherKeysPassThrough) {
   TSlider* s = NewSlider();
   EXPECT_TRUE(s->TabStop());

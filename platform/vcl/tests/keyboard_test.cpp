@@ -114,6 +114,29 @@ TEST_F(KeyboardTest, TabRunsCardByCardInReadingOrderWithOneFocusAtATime) {
   EXPECT_EQ(form->FocusedGraphic(), nullptr);
 }
 
+// A window whose cards' controls share its sections numbers each card's
+// controls: Tab then runs card by card over all sections.
+TEST_F(KeyboardTest, TabGroupsRunOneAfterTheOther) {
+  auto* section = new TPanel(form);
+  section->SetParent(form);
+  section->SetBounds(0, 160, 300, 30);
+  section->SetTabOrder(2);
+  TCheckBox* boxes[2];
+  for (int card = 0; card < 2; ++card) {
+    boxes[card] = new TCheckBox(form);
+    boxes[card]->SetName("chkSection" + std::to_string(card));
+    boxes[card]->SetParent(section);
+    boxes[card]->SetBounds(card * 100, 5, 80, 17);
+    boxes[card]->SetTabStop(true);
+  }
+  strips[1].panel->SetTabGroup(1);
+  boxes[1]->SetTabGroup(1);
+  std::vector<TControl*> expected{first,           strips[0].upper, strips[0].beside, strips[0].check,
+                                  strips[0].lower, boxes[0],        strips[1].upper,  strips[1].beside,
+                                  strips[1].check, strips[1].lower, boxes[1]};
+  EXPECT_EQ(ui::TabOrder(form), expected);
+}
+
 TEST_F(KeyboardTest, LeavingForASpeedButtonRunsTheExitHandlerAndOneThatKeepsTheFocusWins) {
   std::vector<std::string> events;
   strips[0].check->OnExit = [&](TObject*) { events.push_back("exit chk0"); };

@@ -9,13 +9,14 @@
 
 #include "manager/components/bargraph.h"
 #include "user/message_types.h"
+#include "vcl/accessible.h"
 
 namespace nuvrel::components {
 
 // One fall step of the meters; wParam = timer identifier, lParam 0.
 constexpr UINT MeterTick = WM_USER + 1;
 
-class TLevelMeter : public TBarGraph {
+class TLevelMeter : public TBarGraph, public vcl::TAccessibleRange {
  public:
   explicit TLevelMeter(vcl::TComponent* owner);
   ~TLevelMeter() override;
@@ -33,6 +34,12 @@ class TLevelMeter : public TBarGraph {
   void SetLevelMaxHold(std::uint16_t value) { level_max_hold_ = value; }
   // The last raw level given to the meter.
   int Level() const { return raw_level_; }
+
+  // A level bar: the last raw level, 0..32767, read when asked.
+  int AccessibleValue() const override { return raw_level_; }
+  int AccessibleMin() const override { return 0; }
+  int AccessibleMax() const override { return 32767; }
+  bool AccessibleLevel() const override { return true; }
 
   void SetLevel(int value) override;
   void SetLevelMax(int value) override;

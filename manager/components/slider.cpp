@@ -9,14 +9,27 @@ namespace nuvrel::components {
 
 using namespace vcl;
 
+namespace {
+// The knob, a panel that shows its fader's keyboard focus.
+class TSliderKnob : public TPanel, public TAccessiblePart {
+ public:
+  TSliderKnob(TSlider* slider) : TPanel(slider), slider_(slider) {}
+  bool ShowsFocus() const override { return slider_->Focused(); }
+
+ private:
+  TSlider* slider_;
+};
+}  // namespace
+
 TSlider::TSlider(TComponent* owner) : TCustomPanel(owner) {
+  SetTabStop(true);
   SetCaption("");
   SetBevelOuter(bvNone);
   SetBevelInner(bvLowered);
   SetColor(clBlack);
   SetBounds(Left(), Top(), 4, 149);
 
-  knob_ = new TPanel(this);
+  knob_ = new TSliderKnob(this);
   knob_->SetCaption("");
   knob_->SetParentCtl3D(false);
   knob_->SetCtl3D(false);
@@ -177,8 +190,57 @@ void TSlider::KnobMouseDown(int y) {
 
 void TSlider::KnobMouseMove(int y) {
   if (!dragging_) return;
-  offset_ = std::clamp(offset_ - (y - drag_anchor_y_), 0, travel_);
+  MoveKnobTo(offset_ - (y - drag_anchor_y_));
+}
+
+void TSlider::MoveKnobTo(int offset) {
+  offset_ = std::clamp(offset, 0, travel_);
   SetFraction(travel_ == 0 ? 0.0 : static_cast<double>(offset_) / travel_);
+}
+
+bool TSlider::KeyDown(WORD& key, TShiftState shift) {
+  if (TCustomPanel::KeyDown(key, shift)) return true;
+  int page = std::max(1, travel_ / 10);
+  switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+      MoveKnobTo(offset_ + 1);
+      return true;
+    case VK_DOWN:
+    case VK_RIGHT:
+      MoveKnobTo(offset_ - 1);
+      return true;
+    case VK_PRIOR:
+      MoveKnobTo(offset_ + page);
+      return true;
+    case VK_NEXT:
+      MoveKnobTo(offset_ - page);
+      return true;
+    case VK_HOME:
+      MoveKnobTo(travel_);
+      return true;
+    case VK_END:
+      MoveKnobTo(0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TSlider::AccessibleSetValue(int value) {
+  value = std::clamp(value, std::min(min_, max_), std::max(min_, max_));
+  double x = max_ == min_ ? 0.0 : static_cast<double>(value - min_) / (static_cast<double>(max_) - min_);
+  MoveKnobTo(RoundHalfEven(travel_ * x));
+}
+
+void TSlider::DoEnter() {
+  TCustomPanel::DoEnter();
+  if (knob_) knob_->Changed(Property::Focus);
+}
+
+void TSlider::DoExit() {
+  TCustomPanel::DoExit();
+  if (knob_) knob_->Changed(Property::Focus);
 }
 
 }  // namespace nuvrel::components

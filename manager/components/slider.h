@@ -4,13 +4,14 @@
 // knob's travel maps linearly onto Position between Min (bottom) and Max (top).
 #pragma once
 
+#include "vcl/accessible.h"
 #include "vcl/bevel.h"
 #include "vcl/checkbox.h"
 #include "vcl/panel.h"
 
 namespace nuvrel::components {
 
-class TSlider : public vcl::TCustomPanel {
+class TSlider : public vcl::TCustomPanel, public vcl::TAccessibleRange {
  public:
   explicit TSlider(vcl::TComponent* owner);
 
@@ -48,6 +49,24 @@ class TSlider : public vcl::TCustomPanel {
   bool Placed() const { return placed_; }
   bool Dragging() const { return dragging_; }
 
+  // The keyboard, as on the platform's vertical trackbar: Up/Left move the
+  // knob up one pixel of its travel, Page Up a tenth of the travel, Home to
+  // the top; Down/Right, Page Down and End the other way. Each key moves the
+  // knob as a drag to the same place does (OnChange once).
+  bool KeyDown(WORD& key, vcl::TShiftState shift) override;
+  // The knob shows the fader's focus; the 4-pixel groove does not.
+  bool ShowsFocus() const override { return false; }
+  void DoEnter() override;
+  void DoExit() override;
+
+  // A slider from Min to Max; a value set there moves the knob to that
+  // value's place, as a drag there does.
+  int AccessibleValue() const override { return position_; }
+  int AccessibleMin() const override { return min_; }
+  int AccessibleMax() const override { return max_; }
+  bool AccessibleLevel() const override { return false; }
+  void AccessibleSetValue(int value) override;
+
   vcl::TNotifyEvent OnChange;
 
  protected:
@@ -67,6 +86,7 @@ class TSlider : public vcl::TCustomPanel {
   void SliderResize();
   void KnobMouseDown(int y);
   void KnobMouseMove(int y);
+  void MoveKnobTo(int offset);
 
   vcl::TPanel* knob_ = nullptr;
   vcl::TBevel* knob_mark_ = nullptr;

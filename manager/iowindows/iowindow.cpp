@@ -1,10 +1,12 @@
 #include "manager/iowindows/iowindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "manager/driver/discovery.h"
 #include "manager/driver/records.h"
+#include "manager/components/slider.h"
 #include "manager/formutil/clone.h"
 #include "manager/formutil/formstate.h"
 #include "manager/formutil/windowmenu.h"
@@ -12,6 +14,7 @@
 #include "user/queue.h"
 #include "vcl/application.h"
 #include "vcl/label.h"
+#include "vcl/speedbutton.h"
 #include "winmm/timer.h"
 
 namespace nuvrel::manager {
@@ -20,6 +23,38 @@ using namespace vcl;
 using components::TLevelMeter;
 
 namespace {
+// The card a strip's control belongs to (0 for the design's own strip).
+int CardOf(const TControl* control) {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c->TabGroup() != 0) return c->TabGroup();
+  return 0;
+}
+
+// Names a screen reader reads for the card controls without a caption of
+// their own ("Karte 2 ADAT-Eingang 3"), and for the mute buttons' "M".
+void NameCardControls(TForm* form, const std::vector<TLevelMeter*>& meters, const HandleGroup& metered) {
+  auto side = [](int n) { return n % 2 == 0 ? "links" : "rechts"; };
+  auto prefix = [](const TControl* c) { return "Karte " + std::to_string(CardOf(c) + 1) + " "; };
+  std::vector<int> per_card(kMaxCards + 1, 0);
+  for (TLevelMeter* meter : meters) {
+    if (meter == nullptr) continue;
+    int n = per_card[static_cast<std::size_t>(std::min(CardOf(meter), kMaxCards))]++;
+    if (metered.channels > 2)
+      meter->SetAccessibleName(prefix(meter) + (metered.isOutput ? "ADAT-Ausgang " : "ADAT-Eingang ") +
+                               std::to_string(n + 1));
+    else
+      meter->SetAccessibleName(prefix(meter) + side(n));
+  }
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(form->Components(i));
+    if (auto* slider = dynamic_cast<components::TSlider*>(c))
+      slider->SetAccessibleName(prefix(c) + "Fader " + side(slider->Number()));
+    else if (auto* button = dynamic_cast<TSpeedButton*>(c); button && button->Caption() == "M")
+      button->SetAccessibleName(prefix(c) + "Mute " + side(button->Tag()));
+    else if (auto* box = dynamic_cast<TCheckBox*>(c); box && box->Caption().empty())
+      box->SetAccessibleName(prefix(c) + "Link");
+  }
+}
 
 // Both run on the multimedia timer thread and only post to the window.
 void PostMeterTick(UINT timer_id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
@@ -81,7 +116,11 @@ void TIOWindow::FormCreate(TObject*) {
   tracked_height_ = kind_.designHeight;
   if (cards_ <= 1 && pnHeader != nullptr) ShrinkForOneCard();
   ReplicateStrips();
+  // Mute, channel and route buttons are reached by Tab as well.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TSpeedButton*>(Components(i))) button->SetTabStop(true);
   BuildMeterList();
+  NameCardControls(this, meters_, kind_.groups.front());
   if (CardArea != nullptr) CardArea->HorzScrollBar()->SetIncrement(kind_.scrollStep);
   peak_block_ = Block16(PeakPair::kSize, Block16::Kind::windowLifetime);
   ready_ = peak_block_.Usable();
@@ -137,6 +176,8 @@ void TIOWindow::ReplicateStrips() {
           label->SetCaption(text + std::to_string(card + 1));
         }
         CloneFixup(copy, card);
+        // Tab runs card by card over the window's sections.
+        if (copy != nullptr) copy->SetTabGroup(card);
       });
     }
   }

@@ -128,6 +128,7 @@ object dlgCfg: TdlgCfg
         Left = 70
         Top = 139
         Caption = 'Default:'
+        FocusControl = edDefaultRate1
       end
       object edDefaultRate1: TEdit
         Left = 120
@@ -191,6 +192,7 @@ object dlgCfg: TdlgCfg
         Left = 70
         Top = 224
         Caption = 'Default:'
+        FocusControl = edDefaultRate2
       end
       object edDefaultRate2: TEdit
         Left = 120

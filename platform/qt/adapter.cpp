@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/input.h"
 #include "qt/windowless_host.h"
@@ -36,6 +37,7 @@ ControlAdapter::ControlAdapter(vcl::TControl* control) : control_(control) {
 }
 
 ControlAdapter::~ControlAdapter() {
+  AccessibleGone(control_);
   if (ControlAdapters().value(control_, nullptr) == this) ControlAdapters().remove(control_);
   if (parent_host_) {
     if (shown_) parent_host_->InvalidatePlace(this);
@@ -169,6 +171,7 @@ void ControlAdapter::Initialize() {
 }
 
 void ControlAdapter::Changed(vcl::TControl* /*control*/, vcl::Property what) {
+  AccessibleChanged(control_, what);
   if ((!widget_ && !windowless_) || !initialized_) return;
   Sync(what);
 }
@@ -206,6 +209,9 @@ void ControlAdapter::Sync(vcl::Property what) {
       break;
     case Property::Focus:
       ApplyFocus();
+      // The focus rectangle goes with the focus: the control that lost it
+      // repaints as well as the one that got it.
+      Repaint();
       break;
     default:
       ApplyOpaque();

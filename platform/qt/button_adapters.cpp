@@ -147,7 +147,13 @@ class IndicatorAdapter : public StyledButtonAdapter {
     painter.setFont(w->font());
     int flags = Qt::AlignVCenter | (text_left ? Qt::AlignRight : Qt::AlignLeft);
     DrawCaption(painter, text, option.text, flags, ToQColor(Control()->Font()->Color()), LooksEnabled(Control()));
-    if (option.state & QStyle::State_HasFocus) {
+    if ((option.state & QStyle::State_HasFocus) && ShownText(option.text).isEmpty()) {
+      // No caption to frame: the focus goes round the box.
+      QStyleOptionFocusRect focus;
+      focus.initFrom(w);
+      focus.rect = indicator.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, width, height));
+      w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, w);
+    } else if (option.state & QStyle::State_HasFocus) {
       QStyleOptionFocusRect focus;
       focus.initFrom(w);
       QRect used = painter.boundingRect(text, flags | Qt::TextShowMnemonic, option.text);

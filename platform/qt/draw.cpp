@@ -90,4 +90,17 @@ InkSpan InkOf(const QFont& font, const QString& line, qreal ratio) {
   return {first / ratio - pad, (last + 1) / ratio - pad};
 }
 
+void FocusFrame(QPainter& painter, const QRect& rect) {
+  // Every other pixel, as the platform's focus rectangle.
+  QColor ink = SysColor(vcl::clWindowText);
+  for (int x = rect.left(); x <= rect.right(); x += 2) {
+    painter.fillRect(x, rect.top(), 1, 1, ink);
+    painter.fillRect(x, rect.bottom(), 1, 1, ink);
+  }
+  for (int y = rect.top(); y <= rect.bottom(); y += 2) {
+    painter.fillRect(rect.left(), y, 1, 1, ink);
+    painter.fillRect(rect.right(), y, 1, 1, ink);
+  }
+}
+
 }  // namespace nuvrel::qt

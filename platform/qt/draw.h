@@ -25,6 +25,9 @@ void RaisedEdge(QPainter& painter, QRect& rect);
 // A one-pixel black frame (a flat control's single border).
 void FlatBorder(QPainter& painter, QRect& rect);
 
+// The dotted focus rectangle of the classic look, inside `rect`.
+void FocusFrame(QPainter& painter, const QRect& rect);
+
 // Text in a rectangle with Qt alignment flags; '&' marks mnemonics unless
 // `mnemonics` is false. Disabled text is embossed in the classic way.
 void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int flags, const QColor& color,

@@ -58,6 +58,8 @@ class PanelAdapter : public ControlAdapter {
     BevelRing(painter, r, panel_->BevelOuter(), panel_->BevelWidth(), face);
     r.adjust(panel_->BorderWidth(), panel_->BorderWidth(), -panel_->BorderWidth(), -panel_->BorderWidth());
     BevelRing(painter, r, panel_->BevelInner(), panel_->BevelWidth(), face);
+    // A panel that is part of a focusable control (a fader's knob).
+    if (panel_->ShowsFocus()) FocusFrame(painter, r.adjusted(1, 1, -1, -1));
     if (panel_->Caption().empty()) return;
     int flags = Qt::AlignVCenter;
     switch (panel_->Alignment()) {

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <stdexcept>
 
+#include "qt/accessible.h"
 #include "qt/adapter.h"
 #include "qt/convert.h"
 #include "qt/loop.h"
@@ -163,6 +164,7 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
   SetLoopThread(user::CurrentThreadId());
   InstallTranslations();
   RegisterStandardAdapters();
+  InstallAccessibility();
   impl->waiter = std::make_unique<QtQueueWaiter>();
   impl->previous_waiter = user::SetQueueWaiter(impl->waiter.get());
   impl->previous_message_boxes = user::SetMessageBoxPresenter(&impl->message_boxes);

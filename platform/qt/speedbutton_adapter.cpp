@@ -73,6 +73,7 @@ class SpeedButtonAdapter : public ControlAdapter {
     if (!glyph.isNull()) painter.drawPixmap(glyph_rect.topLeft(), glyph);
     if (!text.isEmpty())
       DrawCaption(painter, text_rect, text, Qt::AlignCenter, ToQColor(button_->Font()->Color()), enabled);
+    if (button_->ShowsFocus()) FocusFrame(painter, QRect(0, 0, button_->Width(), button_->Height()).adjusted(3, 3, -3, -3));
   }
 
  protected:

@@ -1,6 +1,7 @@
 #include "qt/tray.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -30,6 +31,8 @@ class TrayTile : public QWidget {
       : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hwnd_(hwnd), id_(id) {
     setFixedSize(32, 32);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Reachable from the keyboard once the window manager gives it the focus.
+    setFocusPolicy(Qt::StrongFocus);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect area = screen->availableGeometry();
       move(area.right() - width() - 4, area.bottom() - height() - 4);
@@ -47,7 +50,25 @@ class TrayTile : public QWidget {
     painter.fillRect(r, SysColor(vcl::clBtnFace));
     RaisedEdge(painter, r);
     if (!icon_.isNull()) icon_.paint(&painter, r.adjusted(2, 2, -2, -2));
+    if (hasFocus()) FocusFrame(painter, rect().adjusted(2, 2, -3, -3));
   }
+  // Enter and Space are the icon's double click (what opens a program's
+  // window from its icon), Shift+F10 and the Menu key its right click (the
+  // menu): the messages a mouse would have sent, in the same order.
+  void keyPressEvent(QKeyEvent* event) override {
+    Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    int key = event->key();
+    if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+      for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick})
+        for (UINT message : TrayMessages(reason)) shell::ClickTrayIcon(hwnd_, id_, message);
+    } else if ((mods == Qt::NoModifier && key == Qt::Key_Menu) || (mods == Qt::ShiftModifier && key == Qt::Key_F10)) {
+      for (UINT message : TrayMessages(QSystemTrayIcon::Context)) shell::ClickTrayIcon(hwnd_, id_, message);
+    } else {
+      QWidget::keyPressEvent(event);
+    }
+  }
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
   void mousePressEvent(QMouseEvent* event) override { Report(event->button(), 0); }
   void mouseReleaseEvent(QMouseEvent* event) override { Report(event->button(), 1); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Report(event->button(), 2); }

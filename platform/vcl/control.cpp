@@ -121,6 +121,13 @@ void TControl::SetVisible(bool visible) {
   if (parent_) parent_->RequestAlign(nullptr);
 }
 
+bool TControl::ShowsFocus() const {
+  TForm* form = ParentForm();
+  if (!form) return false;
+  if (auto* win = dynamic_cast<const TWinControl*>(this)) return form->ActiveControl() == win;
+  return form->FocusedGraphic() == this;
+}
+
 bool TControl::Showing() const {
   if (!visible_) return false;
   return parent_ ? parent_->Showing() : false;

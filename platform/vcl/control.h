@@ -136,6 +136,20 @@ class TControl : public TComponent {
   void Repaint() { PaintControl(); }
   void Update() {}
 
+  // --- Keyboard focus and accessibility -----------------------------------
+  // Whether the control shows the keyboard focus: a windowed control its own,
+  // a speed button the form's, a part (a fader's knob) that of its whole.
+  virtual bool ShowsFocus() const;
+  // The name a screen reader gives a control without a caption of its own
+  // ("Karte 1 links"), set by its window; empty: the caption.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(const std::string& name) { accessible_name_ = name; }
+  // The group Tab visits the control in (its nearest parent's with one when
+  // 0): a window with one strip per card numbers them, so that Tab runs card
+  // by card over all its sections.
+  int TabGroup() const { return tab_group_; }
+  void SetTabGroup(int group) { tab_group_ = group; }
+
   // --- Messages ----------------------------------------------------------
   // Sends a message to the control directly (no queue): runs WndProc.
   LRESULT Perform(UINT msg, WPARAM wparam = 0, LPARAM lparam = 0);
@@ -210,6 +224,8 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   bool parent_color_ = true;
   std::string hint_;
+  std::string accessible_name_;
+  int tab_group_ = 0;
   bool show_hint_ = false;
   bool parent_show_hint_ = true;
   TCursor cursor_ = crDefault;

@@ -383,6 +383,11 @@ void TForm::FocusControl(TWinControl* control) {
     redirected_ = true;
     return;
   }
+  if (focused_graphic_ && control) {
+    TControl* graphic = focused_graphic_;
+    focused_graphic_ = nullptr;
+    graphic->Changed(Property::Focus);
+  }
   if (control == active_control_) return;
   TWinControl* old = active_control_;
   if (old) {
@@ -401,6 +406,17 @@ void TForm::FocusControl(TWinControl* control) {
   }
   active_control_ = control;
   if (control) control->DoEnter();
+}
+
+void TForm::FocusGraphic(TControl* control) {
+  if (control == focused_graphic_) return;
+  FocusControl(nullptr);
+  // An exit handler that kept the focus on its own control wins.
+  if (active_control_) return;
+  TControl* old = focused_graphic_;
+  focused_graphic_ = control;
+  if (old) old->Changed(Property::Focus);
+  if (control) control->Changed(Property::Focus);
 }
 
 namespace {
@@ -446,7 +462,7 @@ void TForm::Activate() {
   if (active_control_) {
     if (!active_control_->CanFocus()) active_control_ = nullptr;
   }
-  if (!active_control_) {
+  if (!active_control_ && !focused_graphic_) {
     if (TWinControl* first = FirstTabStop(this)) FocusControl(first);
   }
 }

@@ -78,6 +78,12 @@ class TForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   void FocusControl(TWinControl* control);
   bool Active() const { return active_; }
+  // A windowless tab stop (a speed button) holding the keyboard focus, or
+  // nullptr; then no windowed control has it. FocusGraphic moves the focus
+  // there (OnExit of the windowed control that had it); focusing a windowed
+  // control takes it away again.
+  TControl* FocusedGraphic() const { return focused_graphic_; }
+  void FocusGraphic(TControl* control);
   // The Default / Cancel button of the form, if any.
   TButton* DefaultButton() const;
   TButton* CancelButton() const;
@@ -217,6 +223,7 @@ class TForm : public TWinControl {
   void ApplyPosition();
   void ApplySizeLimits(int& width, int& height);
   friend class TControl;
+  friend class TWinControl;
   void UpdateWindowStyle();
   void HandleWindowPosChanged(TMessage& message);
   void CloseModal();
@@ -231,6 +238,7 @@ class TForm : public TWinControl {
   TIcon icon_;
   bool key_preview_ = false;
   TWinControl* active_control_ = nullptr;
+  TControl* focused_graphic_ = nullptr;
   bool active_ = false;
   bool modal_ = false;
   TModalResult modal_result_ = mrNone;

@@ -1,6 +1,7 @@
 #include "vcl/interaction.h"
 
 #include "vcl/label.h"
+#include "vcl/accessible.h"
 #include "vcl/rangecontrol.h"
 #include "vcl/sysutils.h"
 
@@ -15,6 +16,7 @@
 #include "vcl/pagecontrol.h"
 #include "vcl/radiobutton.h"
 #include "vcl/scrollbox.h"
+#include "vcl/speedbutton.h"
 #include "vcl/trackbar.h"
 
 namespace nuvrel::vcl::ui {
@@ -126,7 +128,10 @@ bool DblClick(TControl* control) {
 
 bool Focus(TWinControl* control) {
   if (!CanInteract(control) || !control->CanFocus()) return false;
-  return Run(control, [&] { control->SetFocus(); });
+  return Run(control, [&] {
+    ScrollInView(control);
+    control->SetFocus();
+  });
 }
 
 bool TypeText(TEdit* edit, const std::string& text) {
@@ -151,6 +156,14 @@ bool MoveTrackBar(TTrackBar* bar, int position) {
     bar->SetFocus();
     bar->UserSetPosition(position);
   });
+}
+
+bool SetValue(TControl* control, int value) {
+  if (!CanInteract(control)) return false;
+  if (auto* bar = dynamic_cast<TTrackBar*>(control)) return Run(bar, [&] { bar->UserSetPosition(value); });
+  auto* range = dynamic_cast<TAccessibleRange*>(control);
+  if (!range || range->AccessibleLevel()) return false;
+  return Run(control, [&] { range->AccessibleSetValue(value); });
 }
 
 bool ChooseTab(TPageControl* pages, int index) {
@@ -181,8 +194,58 @@ TControl* FindMnemonic(TWinControl* parent, char letter) {
 }
 }  // namespace
 
+namespace {
+bool IsGraphicTabStop(TControl* c) {
+  auto* button = dynamic_cast<TSpeedButton*>(c);
+  return button && button->TabStop() && button->Visible() && button->Enabled();
+}
+
+// Reading order of two places: top to bottom, then left to right.
+bool ReadsBefore(const TControl* a, const TControl* b) {
+  return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+}
+
+// The form's tab stops in order: within each parent its windowed children in
+// tab order, each followed by what it holds, with the windowless tab stops
+// (speed buttons) merged in by their place.
+void CollectTabStops(TWinControl* parent, std::vector<TControl*>& order) {
+  std::vector<TControl*> graphics;
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (IsGraphicTabStop(parent->Controls(i))) graphics.push_back(parent->Controls(i));
+  std::stable_sort(graphics.begin(), graphics.end(), ReadsBefore);
+  auto next_graphic = graphics.begin();
+  for (TWinControl* c : parent->TabList()) {
+    if (!c->Visible() || !c->Enabled()) continue;
+    while (next_graphic != graphics.end() && ReadsBefore(*next_graphic, c)) order.push_back(*next_graphic++);
+    if (c->TabStop() && c->CanFocus()) order.push_back(c);
+    CollectTabStops(c, order);
+  }
+  order.insert(order.end(), next_graphic, graphics.end());
+}
+
+
+int EffectiveTabGroup(const TControl* control) {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c->TabGroup() != 0) return c->TabGroup();
+  return 0;
+}
+}  // namespace
+
+std::vector<TControl*> TabOrder(TForm* form) {
+  std::vector<TControl*> order;
+  CollectTabStops(form, order);
+  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+    return EffectiveTabGroup(a) < EffectiveTabGroup(b);
+  });
+  return order;
+}
+
 bool KeyPress(TForm* form, WORD key, TShiftState shift) {
   if (!CanInteract(form)) return false;
+  if (TControl* graphic = form->FocusedGraphic(); graphic && key == VK_SPACE && shift.Empty()) {
+    // Space presses a focused speed button as the mouse does.
+    return Click(graphic);
+  }
   if (shift.Contains(ssAlt) && key >= 'A' && key <= 'Z') {
     // Alt and a mnemonic: a button, box or radio button is pressed; a label
     // hands the focus to its FocusControl.
@@ -209,21 +272,19 @@ bool KeyPress(TForm* form, WORD key, TShiftState shift) {
       if (TButton* button = form->CancelButton()) button->Click();
     } else if (k == VK_TAB) {
       // The next control in tab order over the whole form.
-      std::vector<TWinControl*> order;
-      std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
-        for (TWinControl* c : parent->TabList()) {
-          if (!c->Visible() || !c->Enabled()) continue;
-          if (c->TabStop() && c->CanFocus()) order.push_back(c);
-          walk(c);
-        }
-      };
-      walk(form);
+      std::vector<TControl*> order = TabOrder(form);
       if (order.empty()) return;
+      TControl* current = form->FocusedGraphic() ? form->FocusedGraphic() : target;
       std::size_t i = 0;
-      while (i < order.size() && order[i] != target) ++i;
+      while (i < order.size() && order[i] != current) ++i;
       std::size_t next = shift.Contains(ssShift) ? (i == 0 || i == order.size() ? order.size() - 1 : i - 1)
                                                  : (i + 1 >= order.size() ? 0 : i + 1);
-      form->FocusControl(order[next]);
+      // The keyboard's focus shows: a scroll box brings the control into view first.
+      ScrollInView(order[next]);
+      if (auto* win = dynamic_cast<TWinControl*>(order[next]))
+        form->FocusControl(win);
+      else
+        form->FocusGraphic(order[next]);
     } else if (target && k >= ' ' && k < 0x7F) {
       char c = static_cast<char>(k);
       target->KeyPress(c);

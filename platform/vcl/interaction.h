@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "vcl/types.h"
 
@@ -45,7 +46,8 @@ bool MouseUp(TControl* control, int x, int y, TMouseButton button = mbLeft, TShi
 // The control holding the mouse capture, or nullptr.
 TControl* CaptureControl();
 
-// Moves the input focus to the control (OnExit of the one that had it, then OnEnter).
+// Moves the input focus to the control (OnExit of the one that had it, then
+// OnEnter), scrolling it into view first inside a scroll box, as Tab does.
 bool Focus(TWinControl* control);
 // Types `text` into the edit in place of its content (focusing it first).
 bool TypeText(TEdit* edit, const std::string& text);
@@ -53,6 +55,9 @@ bool TypeText(TEdit* edit, const std::string& text);
 bool PickItem(TComboBox* combo, int index);
 // Drags the track bar's thumb to `position`.
 bool MoveTrackBar(TTrackBar* bar, int position);
+// Sets a track bar or a slider with TAccessibleRange to `value` as a person
+// moving it does (what a screen reader's "set value" is); false for a level.
+bool SetValue(TControl* control, int value);
 // Clicks the tab of page `index`.
 bool ChooseTab(TPageControl* pages, int index);
 // Scrolls the scroll box horizontally to `position` (clamped).
@@ -62,7 +67,13 @@ bool ScrollHorizontally(TScrollBox* box, int position);
 // Enter clicks the Default button, Escape the Cancel button, Space clicks a
 // focused button, check box or radio button, Tab moves the focus. With ssAlt,
 // a letter presses the control whose caption has it as mnemonic ("&Ok").
+// A focused speed button takes Space as a click of the mouse.
 bool KeyPress(TForm* form, WORD key, TShiftState shift = {});
+// The form's tab stops in the order Tab visits them: within each container
+// its windowed controls in tab order, each followed by what it holds, and its
+// speed buttons merged in by place (top to bottom, left to right); then
+// group by group (TControl::TabGroup), each keeping that order.
+std::vector<TControl*> TabOrder(TForm* form);
 
 // The window frame: choosing a system-menu entry (sends WM_SYSCOMMAND),
 // dragging the frame to a new outer size (WM_GETMINMAXINFO limits apply),

@@ -117,4 +117,22 @@ TRect TScrollBox::ClientRect() const {
   return {0, 0, std::max(0, Width() - 2 * inset), std::max(0, Height() - 2 * inset)};
 }
 
+void ScrollInView(TControl* control) {
+  for (TWinControl* p = control->Parent(); p; p = p->Parent()) {
+    auto* box = dynamic_cast<TScrollingWinControl*>(p);
+    if (!box) continue;
+    // The control's place in the box's client, through the panels between.
+    TPoint origin = box->ScreenToClient(control->ClientToScreen({0, 0}));
+    TRect client = box->ClientRect();
+    auto shift = [](int low, int high, int view_low, int view_high) {
+      if (high - low > view_high - view_low || low < view_low) return low - view_low;
+      return high > view_high ? high - view_high : 0;
+    };
+    int dx = shift(origin.X, origin.X + control->Width(), 0, client.Width());
+    int dy = shift(origin.Y, origin.Y + control->Height(), 0, client.Height());
+    if (dx) box->HorzScrollBar()->SetPosition(box->HorzScrollBar()->Position() + dx);
+    if (dy) box->VertScrollBar()->SetPosition(box->VertScrollBar()->Position() + dy);
+  }
+}
+
 }  // namespace nuvrel::vcl

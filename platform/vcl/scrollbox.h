@@ -86,4 +86,8 @@ class TScrollBox : public TScrollingWinControl {
   TBorderStyle border_style_ = bsSingle;
 };
 
+// Scrolls every scroll box around the control (innermost first) so that the
+// control shows, as the keyboard focus reaching it does.
+void ScrollInView(TControl* control);
+
 }  // namespace nuvrel::vcl

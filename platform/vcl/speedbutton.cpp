@@ -6,6 +6,8 @@ namespace nuvrel::vcl {
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
   SetBoundsDirect(0, 0, 23, 22);
+  // No tab stop unless its window makes it one (the platform's speed buttons are none).
+  tab_stop_ = false;
   glyph_.OnChange = [this](TObject*) { Changed(Property::Picture); };
 }
 

@@ -38,6 +38,11 @@ class TSpeedButton : public TGraphicControl {
   // The pressed look while the mouse button is held on it.
   bool Pressed() const { return pressed_; }
 
+  // A tab stop: the keyboard reaches it (the form's FocusGraphic) and Space
+  // presses it as the mouse does. The mouse does not move the focus.
+  bool TabStop() const { return tab_stop_; }
+  void SetTabStop(bool value) { tab_stop_ = value; }
+
   // The click comes from MouseUp, after OnMouseUp and the group rules.
   bool ClicksOnRelease() const override { return false; }
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -59,6 +64,7 @@ class TSpeedButton : public TGraphicControl {
   int num_glyphs_ = 1;
   TPicture glyph_;
   bool pressed_ = false;
+  bool tab_stop_ = true;
 };
 
 }  // namespace nuvrel::vcl

@@ -52,6 +52,15 @@ bool TTrackBar::KeyDown(WORD& key, TShiftState shift) {
     SetPosition(Position() - line_size_);
     return true;
   }
+  // Page Up and Home towards Min, Page Down and End towards Max.
+  if (key == VK_PRIOR || key == VK_NEXT) {
+    SetPosition(Position() + (key == VK_NEXT ? page_size_ : -page_size_));
+    return true;
+  }
+  if (key == VK_HOME || key == VK_END) {
+    SetPosition(key == VK_HOME ? Min() : Max());
+    return true;
+  }
   return false;
 }
 

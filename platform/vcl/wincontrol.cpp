@@ -90,6 +90,11 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
+  // A windowless control that leaves the form takes the form's focus along.
+  if (TForm* form = ParentForm(); form && form->focused_graphic_ &&
+      (form->focused_graphic_ == control || (dynamic_cast<TWinControl*>(control) &&
+                                             static_cast<TWinControl*>(control)->ContainsControl(form->focused_graphic_))))
+    form->focused_graphic_ = nullptr;
   if (!control || control->parent_ != this) return;
   // Found by address (a control being destroyed no longer knows its own kind),
   // searched from the end (children mostly go in the reverse order of their making).

@@ -7,15 +7,19 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <filesystem>
 #include <string>
 
 #include "manager/components/audioctl32.h"
 #include "manager/components/bench/meterload.h"
 #include "qt/adapter.h"
+#include "qt/screenshot.h"
 #include "qt/session.h"
 #include "vcl/application.h"
 #include "vcl/form.h"
+#include "vcl/interaction.h"
 #include "vcl/panel.h"
+#include "vcl/speedbutton.h"
 
 namespace nuvrel::components {
 namespace {
@@ -74,6 +78,51 @@ TEST_F(QtComponentsTest, KnobFollowsTheMouseWhileDragged) {
   SendMouse(knob, QEvent::MouseButtonRelease, grip - QPoint(0, 30), Qt::NoButton);
   EXPECT_FALSE(slider->Dragging());
   EXPECT_EQ(knob->geometry().top(), slider->Knob()->Top());
+}
+
+// The keyboard's focus shows on the fader's knob and on a speed button, one
+// at a time (the pictures go to screenshots/fader-focus.png and
+// speedbutton-focus.png).
+TEST_F(QtComponentsTest, TheFocusShowsOnTheKnobAndOnASpeedButton) {
+  auto* slider = new TSlider(form_);
+  slider->SetLeft(30);
+  slider->SetTop(20);
+  slider->SetHeight(121);
+  slider->SetMoveRestriction(6);
+  slider->SetMax(255);
+  slider->SetBtnHeight(26);
+  slider->SetBtnWidth(18);
+  slider->SetParent(form_);
+  auto* mute = new TSpeedButton(form_);
+  mute->SetBounds(20, 150, 18, 17);
+  mute->SetCaption("M");
+  mute->SetTabStop(true);
+  mute->SetParent(form_);
+  qt::ProcessPendingEvents();
+  Application->ProcessMessages();
+  ASSERT_TRUE(slider->Placed());
+  auto knob_area = [&](const QImage& image) {
+    return image.copy(slider->Knob()->Left(), slider->Knob()->Top(), slider->Knob()->Width(), slider->Knob()->Height());
+  };
+  auto mute_area = [&](const QImage& image) { return image.copy(20, 150, 18, 17); };
+  QImage none = qt::GrabForm(form_);
+
+  ASSERT_TRUE(ui::Focus(slider));
+  qt::ProcessPendingEvents();
+  QImage on_fader = qt::GrabForm(form_);
+  EXPECT_NE(knob_area(on_fader), knob_area(none));
+  EXPECT_EQ(mute_area(on_fader), mute_area(none));
+
+  ASSERT_TRUE(ui::KeyPress(form_, VK_TAB));
+  ASSERT_EQ(form_->FocusedGraphic(), mute);
+  qt::ProcessPendingEvents();
+  QImage on_mute = qt::GrabForm(form_);
+  EXPECT_EQ(knob_area(on_mute), knob_area(none)) << "one focus rectangle at a time";
+  EXPECT_NE(mute_area(on_mute), mute_area(none));
+
+  std::filesystem::create_directories(NUVREL_SCREENSHOT_DIR);
+  on_fader.save(QString(NUVREL_SCREENSHOT_DIR "/fader-focus.png"));
+  on_mute.save(QString(NUVREL_SCREENSHOT_DIR "/speedbutton-focus.png"));
 }
 
 TEST_F(QtComponentsTest, MeterRepaintsOnlyTheSegmentsThatChanged) {

@@ -3,6 +3,7 @@
 #include "manager/components/slider.h"
 
 #include <string>
+#include <vector>
 
 #include "manager/components/rounding.h"
 #include "manager/components/tests/testsupport.h"
@@ -284,6 +285,91 @@ TEST_F(OutputFaderTest, TheGrooveItselfIgnoresTheMouse) {
   EXPECT_FALSE(s_->Dragging());
   EXPECT_EQ(s_->Position(), 0);
   EXPECT_EQ(changes_, 0);
+}
+
+// The keyboard, as on a vertical trackbar: each key moves the knob as a drag
+// to the same place does, with the same OnChange and the same Position.
+TEST_F(SliderTest, KeysMoveTheKnobAsADragToTheSamePlace) {
+  struct Case {
+    WORD key;
+    int start;   // offset before the key
+    int offset;  // after it (travel 141, a page 14)
+  };
+  for (Case c : {Case{VK_UP, 70, 71},
+                 {VK_LEFT, 70, 71},
+                 {VK_DOWN, 70, 69},
+                 {VK_RIGHT, 70, 69},
+                 {VK_PRIOR, 70, 84},
+                 {VK_NEXT, 70, 56},
+                 {VK_HOME, 70, 141},
+                 {VK_END, 70, 0},
+                 {VK_UP, 141, 141},
+                 {VK_NEXT, 5, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key << " from " << c.start);
+    std::vector<std::string> by_key, by_drag;
+    auto record = [](TSlider* s, std::vector<std::string>& log) {
+      s->OnChange = [s, &log](TObject*) { log.push_back(std::to_string(s->Position()) + "@" + std::to_string(s->Offset())); };
+    };
+    TSlider* keyed = NewSlider();
+    keyed->SetMax(255);
+    keyed->SetFraction(c.start / 141.0);
+    record(keyed, by_key);
+    ASSERT_TRUE(ui::Focus(keyed));
+    EXPECT_TRUE(keyed->Knob()->ShowsFocus()) << "the knob shows the fader's focus";
+    EXPECT_FALSE(keyed->ShowsFocus()) << "the groove does not";
+    ASSERT_TRUE(ui::KeyPress(form_, c.key));
+
+    TSlider* dragged = NewSlider();
+    dragged->SetMax(255);
+    dragged->SetFraction(c.start / 141.0);
+    record(dragged, by_drag);
+    int y = dragged->Knob()->Top() + 7 + c.start - c.offset;
+    Press(dragged, 7);
+    MoveTo(dragged, y);
+    Release(dragged, y);
+
+    EXPECT_EQ(keyed->Offset(), c.offset);
+    EXPECT_EQ(by_key.size(), 1u);
+    EXPECT_EQ(by_key, by_drag);
+    keyed->Free();
+    dragged->Free();
+  }
+}
+
+// A screen reader setting the value is a person moving the knob to that
+// value's place: the same OnChange as a drag there, Position on a pixel.
+TEST_F(SliderTest, SettingTheValueMovesTheKnobAsADragThere) {
+  TSlider* s = NewSlider();
+  s->SetMax(255);
+  changes_ = 0;
+  ASSERT_TRUE(ui::SetValue(s, 128));
+  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(s->Offset(), 71);  // 141 * 128 / 255 = 70.8
+  EXPECT_EQ(s->Position(), 128);
+  ASSERT_TRUE(ui::SetValue(s, 1000));
+  EXPECT_EQ(s->Position(), 255) << "clamped to Max";
+  s->SetEnabled(false);
+  EXPECT_FALSE(ui::SetValue(s, 0)) << "a disabled fader takes no input";
+  EXPECT_EQ(s->Position(), 255);
+  s->Free();
+}
+
+TEST_F(SliderTest, AFaderIsATabStopAndOtherKeysPassThrough) {
+  TSlider* s = NewSlider();
+  EXPECT_TRUE(s->TabStop());
+  ASSERT_TRUE(ui::Focus(s));
+  changes_ = 0;
+  WORD seen = 0;
+  s->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen = key; };
+  ASSERT_TRUE(ui::KeyPress(form_, 'A'));
+  EXPECT_EQ(seen, 'A');
+  EXPECT_EQ(changes_, 0);
+  // A handler that takes the key (sets it to 0) keeps it from the knob.
+  s->OnKeyDown = [](TObject*, WORD& key, TShiftState) { key = 0; };
+  ASSERT_TRUE(ui::KeyPress(form_, VK_UP));
+  EXPECT_EQ(changes_, 0);
+  EXPECT_EQ(s->Offset(), 0);
+  s->Free();
 }
 
 TEST_F(SliderTest, DraggedPositionRoundsHalvesToEven) {

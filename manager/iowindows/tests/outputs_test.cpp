@@ -5,6 +5,7 @@
 // channels, the digital format, and driver records that make no sense.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,6 +246,49 @@ TEST_F(Outputs, FadersSendOneVolumeWordPerMoveAndTheLinkedPairHasEqualHalves) {
                                                                    static_cast<std::uint16_t>(FaderVolume(70)))}));
   // The first card is untouched.
   EXPECT_EQ(w->Faders(0)[0]->Position(), 0);
+}
+
+// From the keyboard: a fader's key sends what a drag to the same place
+// sends; Tab runs card by card over the sections and reaches the faders,
+// mute and channel buttons; a screen reader gets each card control's name.
+TEST_F(Outputs, TheKeyboardReachesEveryCardControlAndAKeyIsADrag) {
+  Start(2);
+  auto* w = Open<TfrmAnalogOut>(wkAnalogOutputs);
+  ASSERT_NE(w, nullptr);
+  TSlider* fader = w->Faders(1)[0];
+  ASSERT_TRUE(vcl::ui::Click(w->LinkBox(1)));  // unlinked: one fader alone
+  ASSERT_TRUE(vcl::ui::Focus(fader));
+  FakeDriver().messages.clear();
+  ASSERT_TRUE(vcl::ui::KeyPress(w, vcl::VK_PRIOR));
+  auto by_key = Params(WODM_SETVOLUME);
+  int keyed = fader->Position();
+  ASSERT_TRUE(vcl::ui::KeyPress(w, vcl::VK_END));
+  EXPECT_EQ(fader->Position(), 0);
+  FakeDriver().messages.clear();
+  Drag(fader, 10);  // a page: a tenth of the 109 pixels of travel
+  EXPECT_EQ(fader->Position(), keyed);
+  EXPECT_EQ(Params(WODM_SETVOLUME), by_key);
+  ASSERT_EQ(by_key.size(), 1u);
+
+  std::vector<vcl::TControl*> order = vcl::ui::TabOrder(w);
+  auto at = [&](const vcl::TControl* c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+  for (int c = 0; c < 2; ++c) {
+    for (auto* f : w->Faders(c)) EXPECT_LT(at(f), static_cast<long>(order.size())) << f->Name();
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_LT(at(w->MuteButton(c, side)), static_cast<long>(order.size()));
+      EXPECT_LT(at(w->ChannelButton(c, side, 2)), static_cast<long>(order.size()));
+    }
+  }
+  for (auto* card1 : {static_cast<vcl::TControl*>(w->Faders(0)[1]), static_cast<vcl::TControl*>(w->MuteButton(0, 1)),
+                      static_cast<vcl::TControl*>(w->LinkBox(0)), static_cast<vcl::TControl*>(w->RouteButtons(0).front())})
+    for (auto* card2 : {static_cast<vcl::TControl*>(w->RouteButtons(1).front()),
+                        static_cast<vcl::TControl*>(w->Faders(1)[0]), static_cast<vcl::TControl*>(w->MuteButton(1, 0))})
+      EXPECT_LT(at(card1), at(card2)) << card1->Name() << " of card 1 comes before card 2's";
+
+  EXPECT_EQ(w->Meters()[3]->AccessibleName(), "Karte 2 rechts");
+  EXPECT_EQ(w->Faders(1)[0]->AccessibleName(), "Karte 2 Fader links");
+  EXPECT_EQ(w->MuteButton(0, 1)->AccessibleName(), "Karte 1 Mute rechts");
+  EXPECT_EQ(w->LinkBox(1)->AccessibleName(), "Karte 2 Link");
 }
 
 TEST_F(Outputs, MutePairsGoOnTheButtonsHandles) {

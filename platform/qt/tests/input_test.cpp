@@ -157,5 +157,84 @@ TEST_F(InputTest, TheTabKeyWalksTheModelsTabOrderAndQtFocusFollows) {
   form->Free();
 }
 
+constexpr std::string_view kOneButton = R"(object frmOne: TForm
+  Caption = 'Zentam'
+  ClientWidth = 120
+  ClientHeight = 60
+  object btnClose: TButton
+    Left = 8
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+  end
+end
+)";
+
+constexpr std::string_view kThreeBoxes = R"(object frmBoxes: TForm
+  Caption = 'Boxes'
+  ClientWidth = 160
+  ClientHeight = 100
+  object chkA: TCheckBox
+    Left = 8
+    Top = 8
+    Width = 90
+    Height = 17
+    Caption = '&Alpha'
+    TabOrder = 0
+  end
+  object chkB: TCheckBox
+    Left = 8
+    Top = 36
+    Width = 90
+    Height = 17
+    Caption = 'Beta'
+    TabOrder = 1
+  end
+  object chkLink: TCheckBox
+    Left = 8
+    Top = 66
+    Width = 17
+    Height = 17
+    TabOrder = 2
+  end
+end
+)";
+
+// One focus rectangle at a time: the box that loses the focus repaints, also
+// when another window had taken the activation meanwhile (as one a box opens
+// does); a box without caption shows the focus around its box.
+TEST_F(InputTest, TheFocusRectangleGoesWithTheFocus) {
+  auto* form = new TextForm();
+  form->Load(kThreeBoxes);
+  ShowAndFlush(form);
+  auto* a = form->Get<vcl::TCheckBox>("chkA");
+  auto* b = form->Get<vcl::TCheckBox>("chkB");
+  auto* link = form->Get<vcl::TCheckBox>("chkLink");
+  QTest::mouseClick(WidgetOf(a), Qt::LeftButton);
+  ASSERT_TRUE(a->Checked());
+  auto* other = new TextForm();
+  other->Load(kOneButton);
+  ShowAndFlush(other);
+  vcl::ui::ActivateWindow(other);
+  Flush();
+  vcl::ui::ActivateWindow(form);
+  Flush();
+  ControlAdapter::Of(a)->ResetPaintCount();
+  QTest::mouseClick(WidgetOf(b), Qt::LeftButton);
+  Flush();
+  EXPECT_TRUE(b->ShowsFocus());
+  EXPECT_FALSE(a->ShowsFocus());
+  EXPECT_GT(ControlAdapter::Of(a)->PaintCount(), 0) << "the box that lost the focus keeps its old rectangle";
+
+  QImage without = WidgetOf(link)->grab().toImage();
+  ASSERT_TRUE(vcl::ui::Focus(link));
+  Flush();
+  QImage with = WidgetOf(link)->grab().toImage();
+  EXPECT_NE(with, without) << "a box without caption shows no focus";
+  other->Free();
+  form->Free();
+}
+
 }  // namespace
 }  // namespace nuvrel::qt::testing

@@ -118,6 +118,34 @@ TEST_F(TrayTest, ClicksArriveAsMouseMessagesInTheCallbackMessage) {
   EXPECT_EQ(MouseMessages(), (std::vector<LPARAM>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
 }
 
+// Without a desktop tray the tile is the keyboard's way in: Enter and Space
+// double-click it, Shift+F10 and the Menu key right-click it; other keys do nothing.
+TEST_F(TrayTest, TheFallbackWindowTakesTheKeysOfATrayIcon) {
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+  QWidget* tile = CurrentSession()->tray->FallbackWindow(hwnd, 0);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_NE(tile->focusPolicy() & Qt::TabFocus, 0);
+  const std::vector<LPARAM> double_click{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+  const std::vector<LPARAM> right_click{WM_RBUTTONDOWN, WM_RBUTTONUP};
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    std::vector<LPARAM> messages;
+  };
+  for (const Case& c : {Case{Qt::Key_Return, Qt::NoModifier, double_click},
+                        Case{Qt::Key_Enter, Qt::KeypadModifier, double_click},
+                        Case{Qt::Key_Space, Qt::NoModifier, double_click},
+                        Case{Qt::Key_F10, Qt::ShiftModifier, right_click},
+                        Case{Qt::Key_Menu, Qt::NoModifier, right_click},
+                        Case{Qt::Key_F10, Qt::NoModifier, {}},
+                        Case{Qt::Key_A, Qt::NoModifier, {}}}) {
+    received.clear();
+    QTest::keyClick(tile, c.key, c.mods);
+    Dispatch();
+    EXPECT_EQ(MouseMessages(), c.messages) << c.key;
+  }
+}
+
 TEST(TrayMessages, ADesktopTrayActivationStandsForTheMouseMessagesOfTheClick) {
   struct Case {
     QSystemTrayIcon::ActivationReason reason;

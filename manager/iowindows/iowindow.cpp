@@ -14,6 +14,7 @@
 #include "user/queue.h"
 #include "vcl/application.h"
 #include "vcl/label.h"
+#include "vcl/language.h"
 #include "vcl/speedbutton.h"
 #include "winmm/timer.h"
 
@@ -35,24 +36,25 @@ int CardOf(const TControl* control) {
 void NameCardControls(TForm* form, const std::vector<TLevelMeter*>& meters, const HandleGroup& metered) {
   auto side = [](int n) { return n % 2 == 0 ? "links" : "rechts"; };
   auto prefix = [](const TControl* c) { return "Karte " + std::to_string(CardOf(c) + 1) + " "; };
+  // Named in the window's language, as its captions are.
+  auto name = [](TControl* c, const std::string& german) { c->SetAccessibleName(vcl::Translate(german)); };
   std::vector<int> per_card(kMaxCards + 1, 0);
   for (TLevelMeter* meter : meters) {
     if (meter == nullptr) continue;
     int n = per_card[static_cast<std::size_t>(std::min(CardOf(meter), kMaxCards))]++;
     if (metered.channels > 2)
-      meter->SetAccessibleName(prefix(meter) + (metered.isOutput ? "ADAT-Ausgang " : "ADAT-Eingang ") +
-                               std::to_string(n + 1));
+      name(meter, prefix(meter) + (metered.isOutput ? "ADAT-Ausgang " : "ADAT-Eingang ") + std::to_string(n + 1));
     else
-      meter->SetAccessibleName(prefix(meter) + side(n));
+      name(meter, prefix(meter) + side(n));
   }
   for (int i = 0; i < form->ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(form->Components(i));
     if (auto* slider = dynamic_cast<components::TSlider*>(c))
-      slider->SetAccessibleName(prefix(c) + "Fader " + side(slider->Number()));
+      name(slider, prefix(c) + "Fader " + side(slider->Number()));
     else if (auto* button = dynamic_cast<TSpeedButton*>(c); button && button->Caption() == "M")
-      button->SetAccessibleName(prefix(c) + "Mute " + side(button->Tag()));
+      name(button, prefix(c) + "Mute " + side(button->Tag()));
     else if (auto* box = dynamic_cast<TCheckBox*>(c); box && box->Caption().empty())
-      box->SetAccessibleName(prefix(c) + "Link");
+      name(box, prefix(c) + "Link");
   }
 }
 

@@ -87,6 +87,8 @@ std::vector<Text> TextsOf(vcl::TForm* form) {
     if (auto* control = dynamic_cast<vcl::TControl*>(c)) {
       if (!dynamic_cast<vcl::TEdit*>(c)) texts.push_back({id, control->Caption(), OwnEnglish(c, false)});
       if (!control->Hint().empty()) texts.push_back({id + "/hint", control->Hint(), OwnEnglish(c, true)});
+      // What a screen reader reads for a control the window names.
+      if (!control->AccessibleName().empty()) texts.push_back({id + "/name", control->AccessibleName(), ""});
     }
     if (auto* combo = dynamic_cast<vcl::TComboBox*>(c))
       for (int k = 0; k < combo->Items()->Count(); ++k)
@@ -206,6 +208,22 @@ TEST_F(LanguageTest, CaptionsInBothLanguages) {
   for (const Row& row : table) {
     EXPECT_EQ(Find(german[row.window], row.object), row.german) << row.object;
     EXPECT_EQ(Find(english[row.window], row.object), row.english) << row.object;
+  }
+  // The names a screen reader reads for controls without a caption follow the language too.
+  auto nameOf = [](const std::vector<Text>& texts, const std::string& component) -> std::string {
+    for (const Text& t : texts)
+      if (t.object.rfind(component + "#", 0) == 0 && t.object.size() > 5 &&
+          t.object.compare(t.object.size() - 5, 5, "/name") == 0)
+        return t.text;
+    return "<" + component + " unnamed>";
+  };
+  const Row names[] = {
+      {"analog-outputs", "frmAnalogOut/Slider0", "Karte 1 Fader links", "Card 1 fader left"},
+      {"adat-inputs", "frmAdatInp/Meter1", "Karte 1 ADAT-Eingang 1", "Card 1 ADAT input 1"},
+  };
+  for (const Row& row : names) {
+    EXPECT_EQ(nameOf(german[row.window], row.object), row.german) << row.object;
+    EXPECT_EQ(nameOf(english[row.window], row.object), row.english) << row.object;
   }
   // Every text with a letter: in English its control's own English text, the
   // catalogue's translation of its German text, or (a copy of a bilingual

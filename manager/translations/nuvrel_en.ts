@@ -483,5 +483,41 @@
         <source>Sie müssen Windows neu starten, damit die Änderungen zu den verfügbaren DirectSound-Geräten übernommen werden.</source>
         <translation>You must restart Windows for the changes to the available DirectSound devices to take effect.</translation>
     </message>
+    <message>
+        <source>Karte %1 links</source>
+        <translation>Card %1 left</translation>
+    </message>
+    <message>
+        <source>Karte %1 rechts</source>
+        <translation>Card %1 right</translation>
+    </message>
+    <message>
+        <source>Karte %1 Fader links</source>
+        <translation>Card %1 fader left</translation>
+    </message>
+    <message>
+        <source>Karte %1 Fader rechts</source>
+        <translation>Card %1 fader right</translation>
+    </message>
+    <message>
+        <source>Karte %1 Mute links</source>
+        <translation>Card %1 mute left</translation>
+    </message>
+    <message>
+        <source>Karte %1 Mute rechts</source>
+        <translation>Card %1 mute right</translation>
+    </message>
+    <message>
+        <source>Karte %1 Link</source>
+        <translation>Card %1 link</translation>
+    </message>
+    <message>
+        <source>Karte %1 ADAT-Eingang %2</source>
+        <translation>Card %1 ADAT input %2</translation>
+    </message>
+    <message>
+        <source>Karte %1 ADAT-Ausgang %2</source>
+        <translation>Card %1 ADAT output %2</translation>
+    </message>
 </context>
 </TS>

@@ -198,7 +198,7 @@ TEST_F(SettingsDialog, IsBuiltForItsCardAndShowsApplyEnabledOnceFilled) {
 // The rate fields' labels name them (for a screen reader, and Alt with a
 // mark in the label's caption would focus them).
 TEST_F(SettingsDialog, TheDefaultRateLabelsAreTheFieldsLabels) {
-  auto* d = new TdlgCfg(launcher_, block_, 0, 3);
+  auto* d = new TdlgCfg(launcher_, program_, block_, 0, 3);
   for (auto [label, field] : {std::pair{"lbDefault1", d->edDefaultRate1}, std::pair{"lbDefault2", d->edDefaultRate2}}) {
     auto* l = dynamic_cast<vcl::TLabel*>(d->FindComponent(label));
     ASSERT_NE(l, nullptr) << label;

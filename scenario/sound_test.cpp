@@ -29,19 +29,7 @@ namespace {
 
 constexpr auto kBound = 30s;  // what only a broken program reaches
 
-// The sink's channel volumes as pactl prints them ("front-left: 65536 / 100% / ..., front-right: ...").
-std::vector<std::uint32_t> SinkVolume(const SoundServer& server) {
-  std::istringstream words(server.Pactl("get-sink-volume desk"));
-  std::vector<std::uint32_t> volumes;
-  std::string word, previous;
-  while (words >> word) {
-    if (previous.size() > 1 && previous.back() == ':' && previous != "Volume:" && !word.empty() &&
-        std::isdigit(static_cast<unsigned char>(word[0])))
-      volumes.push_back(static_cast<std::uint32_t>(std::stoul(word)));
-    previous = word;
-  }
-  return volumes;
-}
+std::vector<std::uint32_t> SinkVolume(const SoundServer& server) { return server.SinkVolume("desk"); }
 
 // The card's own analog output volume word from `zentam-card show` (it follows what is set on the output).
 std::optional<std::uint32_t> CardVolumeWord(Machine& machine) {

@@ -84,19 +84,7 @@ class SinkBindingTest : public ::testing::TestWithParam<cardtest::ServerKind> {
   }
   void Set(UINT msg, std::uint32_t value) { EXPECT_EQ(control_->Message(Output(), msg, value), MMSYSERR_NOERROR); }
 
-  // The sink's channel volumes as pactl prints them (e.g. {40000, 40000}).
-  std::vector<std::uint32_t> SinkVolume(const std::string& sink) {
-    std::istringstream words(server_.Pactl("get-sink-volume " + sink));
-    std::vector<std::uint32_t> volumes;
-    std::string word, previous;
-    while (words >> word) {
-      if (previous.size() > 1 && previous.back() == ':' && previous != "Volume:" && !word.empty() &&
-          std::isdigit(static_cast<unsigned char>(word[0])))
-        volumes.push_back(static_cast<std::uint32_t>(std::stoul(word)));
-      previous = word;
-    }
-    return volumes;
-  }
+  std::vector<std::uint32_t> SinkVolume(const std::string& sink) { return server_.SinkVolume(sink); }
   bool SinkMutedNow(const std::string& sink) { return server_.Pactl("get-sink-mute " + sink) == "Mute: yes"; }
   std::string Binding() {
     std::istringstream shown(Tool({"show"}));

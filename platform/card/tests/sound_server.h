@@ -30,10 +30,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -168,6 +170,21 @@ class SoundServer {
     std::string out = r.out + r.err;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
+  }
+
+  // A sink's channel volumes as pactl prints them
+  // ("Volume: front-left: 65536 / 100% / 0.00 dB,   front-right: ..." gives {65536, ...}).
+  std::vector<std::uint32_t> SinkVolume(const std::string& sink) const {
+    std::istringstream words(Pactl("get-sink-volume " + sink));
+    std::vector<std::uint32_t> volumes;
+    std::string word, previous;
+    while (words >> word) {
+      if (previous.size() > 1 && previous.back() == ':' && previous != "Volume:" && !word.empty() &&
+          std::isdigit(static_cast<unsigned char>(word[0])))
+        volumes.push_back(static_cast<std::uint32_t>(std::stoul(word)));
+      previous = word;
+    }
+    return volumes;
   }
 
   // Empty while the server runs and answers a new client; else what is wrong

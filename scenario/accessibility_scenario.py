@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """The manager as a screen reader uses it, over AT-SPI, with two cards.
 
-Run on an X server inside a private session bus (the test does:
-xvfb-run -a dbus-run-session -- accessibility_scenario.py BIN_DIR). Starts
-the accessibility bus and the manager on an emulated machine of its own,
+Run inside a private session bus (the test does: dbus-run-session --
+accessibility_scenario.py BIN_DIR). Starts an X server, the accessibility bus and the manager on an emulated machine of its own,
 opens the launcher through the tray stand-in's action and every window
 through the launcher boxes' actions, and walks each window: every control on
 screen is one object of a real role, named where it has a caption or its

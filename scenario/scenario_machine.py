@@ -2,8 +2,9 @@
 cards, the project's programs on it, bounded polls, the X display through
 xdotool, and a private accessibility bus.
 
-The scripts run on an X server of their own (xvfb-run -a); the one that talks
-AT-SPI also inside a private session bus (dbus-run-session).
+Each script starts an X server of its own (Xvfb, a display number the server
+picks itself, so parallel tests never share one); the one that talks AT-SPI
+runs inside a private session bus (dbus-run-session).
 """
 import os
 import shutil
@@ -51,6 +52,40 @@ def config_value(config, name):
         if line.strip().startswith(name + " = "):
             return line.strip()[len(name) + 3:]
     return ""
+
+
+class XServer:
+    """Xvfb on a free display it reports itself (-displayfd); DISPLAY set for
+    this process and whatever it starts."""
+
+    def __init__(self, width=1280, height=1024):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as reader:
+            while not number.endswith(b"\n"):
+                piece = reader.read(1)  # the server writes the number once it listens
+                if not piece:
+                    break
+                number += piece
+        if not number.strip():
+            self.close()
+            fail("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.display
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
 
 
 class Machine:
@@ -167,8 +202,8 @@ def check_atspi():
 def start_accessibility_bus(machine):
     """The accessibility bus on the private session bus, for the machine's
     programs and this client; Qt's bridge switched on without a desktop."""
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ or "DISPLAY" not in os.environ:
-        print("needs a private session bus and an X server (xvfb-run -a dbus-run-session -- ...)", file=sys.stderr)
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("needs a private session bus (dbus-run-session -- ...)", file=sys.stderr)
         sys.exit(2)
     machine.env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", NO_AT_BRIDGE="0")
     os.environ["XDG_RUNTIME_DIR"] = machine.env["XDG_RUNTIME_DIR"]
@@ -186,10 +221,16 @@ def start_accessibility_bus(machine):
 
 
 def main_of(body):
-    """Runs a scenario: 0 passed, 1 a failed check (said on stderr)."""
+    """Runs a scenario on an X server of its own: 0 passed, 1 a failed check
+    (said on stderr)."""
+    x = None
     try:
+        x = XServer()
         body()
         return 0
     except Failed as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         return 1
+    finally:
+        if x is not None:
+            x.close()

@@ -67,13 +67,6 @@ class TrayTile : public QWidget {
       QWidget::keyPressEvent(event);
     }
   }
-  // A window without children gets no keyboard focus of its own when it
-  // becomes active; the tile is its only control, so it takes it.
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !hasFocus())
-      setFocus(Qt::ActiveWindowFocusReason);
-    QWidget::changeEvent(event);
-  }
   void focusInEvent(QFocusEvent*) override { update(); }
   void focusOutEvent(QFocusEvent*) override { update(); }
   void mousePressEvent(QMouseEvent* event) override { Report(event->button(), 0); }

@@ -7,8 +7,8 @@ No mouse event is sent: keys go through the X server's test extension
 windows with the window manager's keys, the focus is given to the window as a
 window manager gives it. From the tray stand-in to the launcher, the digital
 output's route and format on card 2 (its strip scrolled into view first, a
-screenshot taken there), then the analog output's ADAT channel, mute and
-fader on card 1; each change is read back from the card (zentam-card show).
+screenshot taken there), a default rate applied in the settings, then the
+analog output's ADAT channel, mute and fader on card 1; each change is read back from the card (zentam-card show).
 Exits 1 on a failed check.
 """
 import os
@@ -17,10 +17,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scenario_machine import Display, Machine, card_lines, fail, main_of, poll  # noqa: E402
+from scenario_machine import Display, Machine, card_lines, config_value, fail, main_of, poll  # noqa: E402
 
 TRAY = "Einstellungen für Zentam"
 LAUNCHER = "Zentam"
+SETTINGS = "Nuvrel Einstellungen Karte #1"
 
 
 def wait_for_card(machine, card, pattern, what):
@@ -90,11 +91,31 @@ def scenario(bin_dir, screenshot_dir):
         if "format S/PDIF" not in card_lines(machine.card("show"), 1):
             fail("card 1's format changed with card 2's")
 
-        # Back to the launcher (the window manager's keys), its box "Analog
-        # Outputs" just before "Digital Outputs".
+        # Back to the launcher (the window manager's keys): two boxes on,
+        # "Einstellungen" opens the settings on card 1's page "Clock" with the
+        # focus on its tab. Past "Karte ist Master", the SyncBus clock and clock
+        # 1's default and "Sync auf ADAT" to clock 2's default: a new rate,
+        # applied with "Übernehmen" (Alt+B).
         display.focus(launcher[0])
         wait_for_focus(display, launcher, "the launcher to take the focus again")
-        display.keys("shift+Tab", "space")
+        tab(display, 2)
+        display.keys("space")
+        settings = display.wait_for_window(SETTINGS)
+        wait_for_focus(display, settings, "the settings to take the focus")
+        if config_value(machine.card("config", "1"), "DefaultRate2") != "48000":
+            fail("clock 2's default rate is not 48000 before the change")
+        tab(display, 5)
+        display.keys("End", *(["BackSpace"] * 5))
+        display.keys("9", "6", "0", "0", "0", "alt+b")
+        poll("clock 2's default rate 96000 applied",
+             lambda: config_value(machine.card("config", "1"), "DefaultRate2") == "96000")
+        display.keys("Escape")
+        poll("the settings to close on Escape", lambda: not display.windows(SETTINGS))
+
+        # The launcher again, "Analog Outputs" three boxes before "Einstellungen".
+        display.focus(launcher[0])
+        wait_for_focus(display, launcher, "the launcher to take the focus once more")
+        display.keys("shift+Tab", "shift+Tab", "shift+Tab", "space")
         analog_out = display.wait_for_window("Analog Output")
         wait_for_focus(display, analog_out, "the analog output window to take the focus")
         # Card 1's route: Up from the first source wraps round to the ADAT input.
@@ -118,7 +139,7 @@ def scenario(bin_dir, screenshot_dir):
         show2 = card_lines(machine.card("show"), 2)
         if "volume 0xFFFFFFFF, mute 0x00000000" not in show2 or "program" not in show2.split("\n")[1]:
             fail("card 2's analog output changed with card 1's:\n" + show2)
-        print("tray, launcher, card 2's route and format, card 1's ADAT channel, mute and faders: by keys")
+        print("tray, launcher, card 2's route and format, a default rate, card 1's ADAT channel, mute and faders: by keys")
     finally:
         machine.close()
 

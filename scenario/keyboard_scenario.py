@@ -5,10 +5,12 @@ own (keyboard_scenario.py BIN_DIR SCREENSHOT_DIR).
 No mouse event is sent: keys go through the X server's test extension
 (xdotool key) to the window that has the focus; where a person would switch
 windows with the window manager's keys, the focus is given to the window as a
-window manager gives it. From the tray stand-in to the launcher, the digital
-output's route and format on card 2 (its strip scrolled into view first, a
-screenshot taken there), a default rate applied in the settings, then the
-analog output's ADAT channel, mute and fader on card 1; each change is read back from the card (zentam-card show).
+window manager gives it. From the tray stand-in to the launcher, every I/O
+window opened and closed from its box, the digital output's route and format
+on card 2 (its strip scrolled into view first, a screenshot taken there), a
+default rate applied in the settings, then the analog output's ADAT channel,
+mute and fader on card 1; each change read back from the card (zentam-card
+show and config).
 Exits 1 on a failed check.
 """
 import os
@@ -22,6 +24,8 @@ from scenario_machine import Display, Machine, card_lines, config_value, fail, m
 TRAY = "Einstellungen für Zentam"
 LAUNCHER = "Zentam"
 SETTINGS = "Nuvrel Einstellungen Karte #1"
+# The launcher's boxes for the I/O windows, in their tab order.
+IO_WINDOWS = ["Analog Input", "Digital Input", "ADAT Inputs", "Analog Output", "Digital Output", "ADAT Outputs"]
 
 
 def wait_for_card(machine, card, pattern, what):
@@ -73,10 +77,22 @@ def scenario(bin_dir, screenshot_dir):
         launcher = display.wait_for_window(LAUNCHER)
         wait_for_focus(display, launcher, "the launcher to take the focus")
 
-        # Launcher: the boxes in order; Space on "Digital Outputs" opens its
-        # window with the focus on card 1's route.
-        tab(display, 4)
-        display.keys("space")
+        # Launcher: every I/O window opened and closed again by Space on its
+        # box, Tab to the next box; back from each window with the window
+        # manager's keys.
+        for title in IO_WINDOWS:
+            display.keys("space")
+            window = display.wait_for_window(title)
+            wait_for_focus(display, window, "the window \"%s\" to take the focus" % title)
+            display.focus(launcher[0])
+            wait_for_focus(display, launcher, "the launcher to take the focus back from \"%s\"" % title)
+            display.keys("space")
+            poll("the window \"%s\" to close with its box" % title, lambda: not display.windows(title))
+            if title != IO_WINDOWS[-1]:
+                display.keys("Tab")
+        # From "ADAT Outputs" back to "Digital Outputs": its window opens with
+        # the focus on card 1's route.
+        display.keys("shift+Tab", "space")
         digital_out = display.wait_for_window("Digital Output")
         wait_for_focus(display, digital_out, "the digital output window to take the focus")
         # Card 1's format and the two section boxes, then card 2's route: its
@@ -139,7 +155,7 @@ def scenario(bin_dir, screenshot_dir):
         show2 = card_lines(machine.card("show"), 2)
         if "volume 0xFFFFFFFF, mute 0x00000000" not in show2 or "program" not in show2.split("\n")[1]:
             fail("card 2's analog output changed with card 1's:\n" + show2)
-        print("tray, launcher, card 2's route and format, a default rate, card 1's ADAT channel, mute and faders: by keys")
+        print("tray, launcher, every I/O window, card 2's route and format, a default rate, card 1's ADAT channel, mute and faders: by keys")
     finally:
         machine.close()
 

@@ -152,6 +152,7 @@ def scenario(bin_dir, screenshot_dir):
         wait_for_card(machine, 1, r"volume 0x00000000", "card 1's faders at the bottom")
         display.keys("Home")
         wait_for_card(machine, 1, r"volume 0xFFFFFFFF", "card 1's faders at the top")
+        screenshot(machine, xshot, os.path.join(screenshot_dir, "scenario-keyboard-fader-focus.png"))
         show2 = card_lines(machine.card("show"), 2)
         if "volume 0xFFFFFFFF, mute 0x00000000" not in show2 or "program" not in show2.split("\n")[1]:
             fail("card 2's analog output changed with card 1's:\n" + show2)

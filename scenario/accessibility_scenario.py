@@ -14,6 +14,7 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenario_machine import (SKIP, Machine, card_lines, check_atspi, fail, main_of, poll,  # noqa: E402
                               start_accessibility_bus)

@@ -1,5 +1,6 @@
 #include "qt/tray.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,10 +60,9 @@ class TrayTile : public QWidget {
     Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     int key = event->key();
     if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-      for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick})
-        for (UINT message : TrayMessages(reason)) shell::ClickTrayIcon(hwnd_, id_, message);
+      Open();
     } else if ((mods == Qt::NoModifier && key == Qt::Key_Menu) || (mods == Qt::ShiftModifier && key == Qt::Key_F10)) {
-      for (UINT message : TrayMessages(QSystemTrayIcon::Context)) shell::ClickTrayIcon(hwnd_, id_, message);
+      ShowMenu();
     } else {
       QWidget::keyPressEvent(event);
     }
@@ -73,6 +73,15 @@ class TrayTile : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override { Report(event->button(), 1); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Report(event->button(), 2); }
   void mouseMoveEvent(QMouseEvent*) override { shell::ClickTrayIcon(hwnd_, id_, WM_MOUSEMOVE); }
+
+ public:
+  void Open() {
+    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick})
+      for (UINT message : TrayMessages(reason)) shell::ClickTrayIcon(hwnd_, id_, message);
+  }
+  void ShowMenu() {
+    for (UINT message : TrayMessages(QSystemTrayIcon::Context)) shell::ClickTrayIcon(hwnd_, id_, message);
+  }
 
  private:
   // kind: 0 press, 1 release, 2 double click.
@@ -85,6 +94,32 @@ class TrayTile : public QWidget {
   UINT id_;
   QIcon icon_;
 };
+
+// The tile to a screen reader: a button named by the icon's tip, pressed as
+// Enter presses it, with the icon's menu as its second action.
+class TrayTileAccessible : public QAccessibleWidget {
+ public:
+  explicit TrayTileAccessible(TrayTile* tile) : QAccessibleWidget(tile, QAccessible::Button), tile_(tile) {}
+  QStringList actionNames() const override {
+    return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction())
+      tile_->Open();
+    else if (name == showMenuAction())
+      tile_->ShowMenu();
+    else
+      QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  TrayTile* tile_;
+};
+
+QAccessibleInterface* TrayTileFactory(const QString& /*class_name*/, QObject* object) {
+  auto* tile = dynamic_cast<TrayTile*>(object);
+  return tile ? new TrayTileAccessible(tile) : nullptr;
+}
 
 }  // namespace
 
@@ -103,7 +138,11 @@ std::vector<UINT> TrayMessages(QSystemTrayIcon::ActivationReason reason) {
   }
 }
 
-TrayPresenter::TrayPresenter(bool force_fallback) : force_fallback_(force_fallback) {}
+TrayPresenter::TrayPresenter(bool force_fallback) : force_fallback_(force_fallback) {
+  static bool factory_installed = false;
+  if (!factory_installed) QAccessible::installFactory(TrayTileFactory);
+  factory_installed = true;
+}
 TrayPresenter::~TrayPresenter() = default;
 
 void TrayPresenter::Apply(Entry& entry, const shell::TrayIcon& icon) {

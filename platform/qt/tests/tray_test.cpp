@@ -3,6 +3,8 @@
 // callback message of the icon's window.
 #include "qt/tray.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <cstring>
 #include <vector>
@@ -143,6 +145,33 @@ TEST_F(TrayTest, TheFallbackWindowTakesTheKeysOfATrayIcon) {
     QTest::keyClick(tile, c.key, c.mods);
     Dispatch();
     EXPECT_EQ(MouseMessages(), c.messages) << c.key;
+  }
+}
+
+// A screen reader sees the tile as a button named by the tip (no filler);
+// its actions are the keys' double and right click.
+TEST_F(TrayTest, TheFallbackWindowIsAButtonToAScreenReader) {
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+  QWidget* tile = CurrentSession()->tray->FallbackWindow(hwnd, 0);
+  ASSERT_NE(tile, nullptr);
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(tile);
+  ASSERT_NE(access, nullptr);
+  EXPECT_EQ(access->role(), QAccessible::Button);
+  EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf8("Einstellungen f\xC3\xBCr Zentam"));
+  QAccessibleActionInterface* actions = access->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  struct Case {
+    QString action;
+    std::vector<LPARAM> messages;
+  };
+  for (const Case& c : {Case{QAccessibleActionInterface::pressAction(),
+                             {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+                        Case{QAccessibleActionInterface::showMenuAction(), {WM_RBUTTONDOWN, WM_RBUTTONUP}}}) {
+    ASSERT_TRUE(actions->actionNames().contains(c.action)) << c.action.toStdString();
+    received.clear();
+    actions->doAction(c.action);
+    Dispatch();
+    EXPECT_EQ(MouseMessages(), c.messages) << c.action.toStdString();
   }
 }
 

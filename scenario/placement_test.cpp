@@ -49,9 +49,6 @@ const std::pair<LauncherBox, IoWindowLook> kFirstRun[] = {
     {kDigitalOutputsBox, kDigitalOutputsLook},
 };
 
-// The design places (outer top-left) of those windows, in the same order.
-const std::pair<int, int> kDesignPlaces[] = {{240, 160}, {240, 160}, {300, 160}, {300, 160}};
-
 // A window's outer rectangle with the frame a window manager would draw:
 // `x`, `y` are its client area's (without a window manager, its X geometry).
 struct Outer {
@@ -235,21 +232,16 @@ TEST(PlacementOnX, FirstRunWithOpenboxLeavesThePlacesToTheWindowManager) {
   auto shown = FirstRun(display, machine, manager, find);
   ASSERT_EQ(shown.size(), 5u) << "the launcher and four windows did not all show";
   // openbox places a new window where it covers least: the second window of
-  // each pair does not land where the first stands, nor do all four sit on
-  // their design places.
+  // each pair does not land where the first stands (both have the same design
+  // place). Only relative places are compared: the root coordinates xdotool
+  // reports for a client inside a frame can be off by the frame.
   std::vector<Window> windows;
   for (const auto& [box, look] : kFirstRun) {
     auto now = ClientWindow(display, look.title);
     ASSERT_TRUE(now) << look.title;
     windows.push_back(*now);
   }
-  int at_design = 0;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    const Outer outer = Frame(windows[i]);
-    at_design += outer.left == kDesignPlaces[i].first && outer.top == kDesignPlaces[i].second;
-    EXPECT_TRUE(OnScreen(windows[i])) << Describe(windows[i]);
-  }
-  EXPECT_LT(at_design, 4) << "every window at its design place";
+  for (const Window& w : windows) EXPECT_TRUE(OnScreen(w)) << Describe(w);
   EXPECT_FALSE(windows[0].x == windows[1].x && windows[0].y == windows[1].y)
       << Describe(windows[0]) << " and " << Describe(windows[1]);
   EXPECT_FALSE(windows[2].x == windows[3].x && windows[2].y == windows[3].y)

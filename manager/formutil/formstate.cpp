@@ -149,7 +149,21 @@ struct Reading {
 };
 Reading* currentReading = nullptr;
 
+// Whether the section holds a place (Top or Left as a number: what a restore
+// takes).
+bool HoldsPlace(const TMemIniFile& ini, const std::string& section) {
+  auto number = [&](const char* key) { return ini.ReadInteger(section, key, 0) == ini.ReadInteger(section, key, 1); };
+  return number("Left") || number("Top");
+}
+
 }  // namespace
+
+bool HasSavedPlace(TForm* form, const std::string& file_name, const std::string& section_suffix) {
+  TMemIniFile ini(file_name, kStateFileLimit);
+  if (ini.TooLarge()) return false;  // a damaged file keeps no place
+  std::string section = form->SourceCaption() + section_suffix;
+  return HoldsPlace(ini, section);
+}
 
 TTabSheet* PageByIndex(TPageControl* pages, int index) {
   if (index < 0 || index >= pages->PageCount()) return nullptr;
@@ -223,6 +237,11 @@ bool RestoreFormState(TForm* form, const std::string& file_name, const std::stri
     if (gone()) return false;
   }
   if (!with_placement) return true;
+  // A form that leaves its first place to the window manager keeps doing so
+  // until the file has a place for it.
+  const bool saved_place = HoldsPlace(ini, section);
+  if (saved_place && (form->Position() == poDefault || form->Position() == poDefaultPosOnly))
+    form->SetPosition(poDesigned);
   // Far beyond every screen counts as kFarAway: no overflow in the window's arithmetic.
   auto far = [](int v) { return std::max(-kFarAway, std::min(v, kFarAway)); };
   form->SetTop(far(ini.ReadInteger(section, "Top", form->Top())));

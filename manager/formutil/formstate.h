@@ -44,9 +44,15 @@ void SaveFormState(vcl::TForm* form, const std::string& file_name, const std::st
 // fader's range stops the restore with the fader's range error.
 // Returns false when the form was freed, or closed (shown before and hidden
 // now), by what ran during the restore: it stopped there, and a freed form
-// must not be touched by the caller either.
+// must not be touched by the caller either. A form in a default-position
+// mode (poDefault, poDefaultPosOnly) keeps it while the file has no place for
+// it (Top, Left) and becomes poDesigned where it has one.
 [[nodiscard]] bool RestoreFormState(vcl::TForm* form, const std::string& file_name, const std::string& section_suffix,
                                     std::int32_t tag_mask, bool with_placement);
+
+// Whether the file has a place (Top or Left) for the form: a form without
+// one is placed by the window manager, or beside the launcher.
+bool HasSavedPlace(vcl::TForm* form, const std::string& file_name, const std::string& section_suffix);
 
 // The page at `index`, or nullptr when there is none.
 vcl::TTabSheet* PageByIndex(vcl::TPageControl* pages, int index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace nuvrel::formutil {
 namespace {
@@ -55,6 +56,45 @@ vcl::TRect PlaceOnScreen(const vcl::TRect& window, const std::vector<vcl::TRect>
   int left = Clamp(window.Left, nearest->Left, nearest->Right - width);
   int top = Clamp(window.Top, nearest->Top, nearest->Bottom - height);
   return vcl::TRect{left, top, left + width, top + height};
+}
+
+vcl::TRect CascadePlace(int width, int height, const vcl::TRect& launcher, const vcl::TRect& screen,
+                        const std::vector<vcl::TRect>& placed) {
+  std::vector<vcl::TRect> taken{launcher};
+  taken.insert(taken.end(), placed.begin(), placed.end());
+  std::vector<int> xs{screen.Left, screen.Right - width};
+  std::vector<int> ys{screen.Top, screen.Bottom - height};
+  for (const vcl::TRect& t : taken) {
+    xs.insert(xs.end(), {t.Right, t.Left, t.Left - width});
+    ys.insert(ys.end(), {t.Top, t.Bottom, t.Top - height});
+  }
+  auto at = [&](int x, int y) { return vcl::TRect{x, y, x + width, y + height}; };
+  auto covers_nothing = [&](const vcl::TRect& r) {
+    if (r.Left < screen.Left || r.Top < screen.Top || r.Right > screen.Right || r.Bottom > screen.Bottom) return false;
+    return std::none_of(taken.begin(), taken.end(), [&](const vcl::TRect& t) { return Overlap(r, t) > 0; });
+  };
+  // Nearest to the launcher's top right corner; ties go to the upper, then the left one.
+  auto cost = [&](int x, int y) {
+    std::int64_t dx = std::int64_t{x} - launcher.Right, dy = std::int64_t{y} - launcher.Top;
+    return dx * dx + dy * dy;
+  };
+  std::optional<vcl::TRect> best;
+  std::int64_t best_cost = 0;
+  for (int y : ys)
+    for (int x : xs) {
+      vcl::TRect r = at(x, y);
+      if (!covers_nothing(r)) continue;
+      std::int64_t c = cost(x, y);
+      if (!best || c < best_cost || (c == best_cost && (y < best->Top || (y == best->Top && x < best->Left)))) {
+        best = r;
+        best_cost = c;
+      }
+    }
+  if (best) return *best;
+  const vcl::TRect& last = taken.back();
+  int left = Clamp(last.Left + kCascadeStep, screen.Left, screen.Right - width);
+  int top = Clamp(last.Top + kCascadeStep, screen.Top, screen.Bottom - height);
+  return at(left, top);
 }
 
 }  // namespace nuvrel::formutil

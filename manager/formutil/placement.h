@@ -22,4 +22,16 @@ bool TitleBarShows(const vcl::TRect& window, const std::vector<vcl::TRect>& scre
 // corner on the screen. No screens: unchanged.
 vcl::TRect PlaceOnScreen(const vcl::TRect& window, const std::vector<vcl::TRect>& screens);
 
+// Where a window with no saved place opens when no window manager places it:
+// beside the launcher, covering neither it nor the windows already placed.
+// Candidates are the corners the launcher and the placed windows leave free
+// (right of or below each of them, or at the screen's edges); the first that
+// fits wholly on the screen and covers nothing wins, the nearest to the
+// launcher's right edge first. Where none is free, the window steps kCascadeStep
+// right and down from the last placed one (the launcher when none is), so that
+// every title bar shows, kept on the screen.
+inline constexpr int kCascadeStep = kTitleBarHeight + 4;
+vcl::TRect CascadePlace(int width, int height, const vcl::TRect& launcher, const vcl::TRect& screen,
+                        const std::vector<vcl::TRect>& placed);
+
 }  // namespace nuvrel::formutil

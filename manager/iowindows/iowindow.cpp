@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "manager/driver/discovery.h"
 #include "manager/driver/records.h"
 #include "manager/components/slider.h"
 #include "manager/formutil/clone.h"
 #include "manager/formutil/formstate.h"
+#include "manager/formutil/placement.h"
 #include "manager/formutil/windowmenu.h"
 #include "manager/shell/appmessages.h"
 #include "user/queue.h"
@@ -86,6 +88,9 @@ TIOWindow::TIOWindow(TComponent* owner, ProgramContext& program, const FrameKind
   SetMessageHandler(WM_GETMINMAXINFO, &TIOWindow::WMGetMinMaxInfo);
   SetMessageHandler(MeterTick, &TIOWindow::WMMeterTick);
   SetMessageHandler(LevelPoll, &TIOWindow::WMLevelPoll);
+  // Until the state file has a place for it, the window manager places the
+  // window: a first run does not stack the windows on their design places.
+  SetPosition(poDefaultPosOnly);
 }
 
 TIOWindow::~TIOWindow() {
@@ -223,6 +228,35 @@ void TIOWindow::FormShow(TObject*) {
   }
   formutil::BuildWindowMenu(pnChecks, program_.About());
   AfterShow();
+}
+
+void TIOWindow::SetVisible(bool visible) {
+  // Placed before it shows: a window moved once shown races a person's move.
+  if (visible && !Visible() && !Loading()) PlaceBesideLauncher();
+  TForm::SetVisible(visible);
+}
+
+void TIOWindow::PlaceBesideLauncher() {
+  if (Position() != poDefaultPosOnly || Screen->WindowManagerPresent()) return;
+  if (formutil::HasSavedPlace(this, formutil::kStateFileName, "")) return;
+  WindowLauncher* launcher = program_.Launcher();
+  if (launcher == nullptr) return;
+  const TRect anchor = launcher->LauncherPlace();
+  std::vector<TRect> placed;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* form = Screen->Forms(i);
+    if (form != this && form->Visible() && dynamic_cast<WindowLauncher*>(form) != launcher)
+      placed.push_back(form->BoundsRect());
+  }
+  // The screen the launcher stands on.
+  const std::vector<TRect> monitors = Screen->Monitors();
+  TRect screen = monitors.front();
+  for (const TRect& m : monitors)
+    if (anchor.Left >= m.Left && anchor.Left < m.Right && anchor.Top >= m.Top && anchor.Top < m.Bottom) screen = m;
+  const TRect place = formutil::CascadePlace(Width(), Height(), anchor, screen, placed);
+  // The program gives the window its place now.
+  SetPosition(poDesigned);
+  SetBounds(place.Left, place.Top, Width(), Height());
 }
 
 void TIOWindow::FormClose(TObject*, TCloseAction&) {

@@ -58,6 +58,10 @@ class TIOWindow : public vcl::TForm, public ReadyReporter {
   vcl::TWinControl* MeterSection = nullptr;
   vcl::TBevel* bvLine = nullptr;
 
+  // A window with no saved place and no window manager is placed beside the
+  // launcher as it is shown.
+  void SetVisible(bool visible) override;
+
   // Frame handlers, bound by name in every window's form data.
   void FormCreate(vcl::TObject* Sender);
   void FormShow(vcl::TObject* Sender);
@@ -124,6 +128,9 @@ class TIOWindow : public vcl::TForm, public ReadyReporter {
   void SetNotReady() { ready_ = false; }
 
  private:
+  // With no saved place and no window manager to place it, the window opens
+  // beside the launcher, over none of the program's windows shown already.
+  void PlaceBesideLauncher();
   void OpenHandles();
   void ShrinkForOneCard();
   void ReplicateStrips();

@@ -52,6 +52,7 @@ class TMixControlWnd : public vcl::TForm, public WindowLauncher {
   void CloseAndLock(WindowKind kind) override;
   void Unlock(WindowKind kind) override;
   vcl::TForm* WindowOf(WindowKind kind) const override;
+  vcl::TRect LauncherPlace() const override { return BoundsRect(); }
 
   // The window each check box stands for (nullptr while it does not exist),
   // indexed by WindowKind; WM_FORMCLOSED unchecks the box whose window it names.

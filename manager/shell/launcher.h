@@ -20,6 +20,9 @@ class WindowLauncher {
   virtual void Unlock(WindowKind kind) = 0;
   // The open window of `kind`, nullptr for none.
   virtual vcl::TForm* WindowOf(WindowKind kind) const = 0;
+  // Where the launcher stands: a window with no saved place opens beside it
+  // when no window manager places it.
+  virtual vcl::TRect LauncherPlace() const = 0;
 };
 
 }  // namespace nuvrel::manager

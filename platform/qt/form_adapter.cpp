@@ -212,12 +212,25 @@ void FormAdapter::ApplyGeometry() {
   QWidget* w = Widget();
   QSize client(form_->ClientWidth(), form_->ClientHeight());
   QPoint pos(form_->Left(), form_->Top());
+  // A form left to the window manager gets no place from the program (Qt:
+  // no move() before show()) until its place changes in the model.
+  bool move = true;
+  const bool left_to_wm = form_->Position() == vcl::poDefault || form_->Position() == vcl::poDefaultPosOnly;
+  if (left_to_wm && !program_placed_) {
+    if (!unplaced_at_) unplaced_at_ = pos;
+    if (pos == *unplaced_at_)
+      move = false;
+    else
+      program_placed_ = true;
+  } else {
+    program_placed_ = true;
+  }
   applying_ = true;
   applied_size_ = client;
   applied_pos_ = pos;
   ApplyLimits();
   if (w->size() != client) w->resize(client);
-  if (w->pos() != pos) w->move(pos);
+  if (move && w->pos() != pos) w->move(pos);
   applying_ = false;
 }
 

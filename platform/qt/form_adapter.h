@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSize>
+#include <optional>
 
 #include "qt/adapter.h"
 #include "vcl/form.h"
@@ -49,6 +50,10 @@ class FormAdapter : public ControlAdapter {
   vcl::TForm* form_;
   QSize applied_size_;
   QPoint applied_pos_;
+  // The model's place while the window manager places the window, and
+  // whether the program gave it a place since.
+  std::optional<QPoint> unplaced_at_;
+  bool program_placed_ = false;
   bool applying_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "qt/session_impl.h"
 #include "qt/translator.h"
 #include "qt/tray.h"
+#include "qt/windowmanager.h"
 #include "user/window.h"
 #include "vcl/application.h"
 #include "vcl/form.h"
@@ -160,6 +161,7 @@ std::unique_ptr<Session> StartPresentation(int& argc, char** argv, Options optio
     monitors.push_back(vcl::TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
   }
   vcl::Screen->SetMonitors(std::move(monitors));
+  vcl::Screen->SetWindowManagerQuery(WindowManagerRunning);
 
   SetLoopThread(user::CurrentThreadId());
   InstallTranslations();

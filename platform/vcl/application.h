@@ -132,6 +132,11 @@ class TScreen {
     return monitors_.empty() ? std::vector<TRect>{TRect{0, 0, width_, height_}} : monitors_;
   }
   void SetMonitors(std::vector<TRect> monitors) { monitors_ = std::move(monitors); }
+  // Whether a window manager places the windows, as the presentation finds
+  // now (asked each time: one may start or end while the program runs);
+  // headless, and without a presentation's answer, none does.
+  bool WindowManagerPresent() const { return window_manager_query_ ? window_manager_query_() : false; }
+  void SetWindowManagerQuery(std::function<bool()> query) { window_manager_query_ = std::move(query); }
   int FormCount() const { return static_cast<int>(forms_.size()); }
   TForm* Forms(int index) const;  // in creation order
   TForm* ActiveForm() const { return active_form_; }
@@ -144,6 +149,7 @@ class TScreen {
   int width_ = 1024;
   int height_ = 768;
   std::vector<TRect> monitors_;
+  std::function<bool()> window_manager_query_;
   std::vector<TForm*> forms_;
   TForm* active_form_ = nullptr;
   TCursor cursor_ = crDefault;

@@ -339,7 +339,10 @@ void TForm::SetBorderIcons(TBorderIcons value) {
 }
 
 void TForm::SetPosition(TPosition value) {
+  if (value == position_) return;
   position_ = value;
+  // Whether the presentation gives the window the form's place depends on it.
+  Changed(Property::Bounds);
 }
 
 void TForm::SetFormStyle(TFormStyle value) {

@@ -48,6 +48,9 @@ class TForm : public TWinControl {
   void SetBorderStyle(TFormBorderStyle value);
   TBorderIcons BorderIcons() const { return border_icons_; }
   void SetBorderIcons(TBorderIcons value);
+  // poDefault and poDefaultPosOnly leave the window's place to the window
+  // manager: the presentation gives it none until the form's place changes
+  // (or the Position does).
   TPosition Position() const { return position_; }
   void SetPosition(TPosition value);
   TFormStyle FormStyle() const { return form_style_; }

@@ -481,6 +481,30 @@ TEST_F(FormStateTest, AStateFileBeyondItsLimitIsReportedAndLeftAsItIs) {
   EXPECT_EQ(IniText(), big);
 }
 
+TEST_F(FormStateTest, AFormLeftToTheWindowManagerStaysSoUntilTheFileHasAPlace) {
+  struct Case {
+    const char* ini;
+    TPosition position;
+  };
+  const Case cases[] = {
+      {"", poDefaultPosOnly},
+      {"chkRouting=0\nWidth=300\nHeight=400\n", poDefaultPosOnly},
+      {"Top=5\n", poDesigned},
+      {"Left=7\n", poDesigned},
+  };
+  for (const Case& c : cases) {
+    form_->SetPosition(poDefaultPosOnly);
+    WriteIni(std::string("[Analog Input]\n") + c.ini);
+    EXPECT_EQ(HasSavedPlace(form_, kStateFileName, ""), c.position == poDesigned) << c.ini;
+    Restore(form_);
+    EXPECT_EQ(form_->Position(), c.position) << c.ini;
+  }
+  // A form that places itself is not changed by the file.
+  form_->SetPosition(poScreenCenter);
+  Restore(form_);
+  EXPECT_EQ(form_->Position(), poScreenCenter);
+}
+
 TEST_F(FormStateTest, APlaceOffEveryMonitorComesOntoTheNearestInLogicalPixels) {
   const auto monitors = Screen->Monitors();
   const int width = form_->Width();

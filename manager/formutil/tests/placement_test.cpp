@@ -55,3 +55,51 @@ TEST(PlacementTest, AWindowOffEveryScreenComesOntoTheNearest) {
   };
   for (const Case& c : cases) EXPECT_EQ(Show(PlaceOnScreen(c.window, c.screens)), Show(c.expected)) << c.what;
 }
+
+// Windows with no saved place and no window manager: beside the launcher,
+// none covering another.
+TEST(PlacementTest, CascadeBesideTheLauncher) {
+  using nuvrel::formutil::CascadePlace;
+  const TRect screen = At(0, 0, 1600, 1200);
+  const TRect launcher = At(200, 120, 167, 195);
+  struct Case {
+    const char* what;
+    TRect launcher, screen;
+    std::vector<TRect> placed;
+    int width, height;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {"the first: right of the launcher, level with it", launcher, screen, {}, 155, 444, At(367, 120, 155, 444)},
+      {"the next: right of the one before", launcher, screen, {At(367, 120, 155, 444)}, 156, 518,
+       At(522, 120, 156, 518)},
+      {"a window right of the launcher: below the launcher, flush with its right edge", launcher, screen,
+       {At(367, 100, 900, 300)}, 155, 444, At(212, 315, 155, 444)},
+      {"the launcher at the right edge: below it, on the screen", At(1400, 120, 167, 195), screen, {}, 155, 444,
+       At(1445, 315, 155, 444)},
+      {"no room anywhere: a step right and down from the last, on the screen", At(0, 0, 167, 195), At(0, 0, 800, 600),
+       {At(167, 0, 633, 600), At(0, 195, 167, 405)}, 155, 444, At(28, 156, 155, 444)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(CascadePlace(c.width, c.height, c.launcher, c.screen, c.placed)), Show(c.expected)) << c.what;
+
+  // The six I/O windows one after another: all on the screen, none over another or the launcher.
+  const int sizes[][2] = {{155, 444}, {156, 518}, {330, 289}, {205, 478}, {161, 480}, {330, 289}};
+  std::vector<TRect> placed;
+  for (const auto& size : sizes) {
+    TRect r = CascadePlace(size[0], size[1], launcher, screen, placed);
+    EXPECT_EQ(r.Width(), size[0]);
+    EXPECT_EQ(r.Height(), size[1]);
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= 1600 && r.Bottom <= 1200) << Show(r);
+    placed.push_back(r);
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_FALSE(placed[i].Left < launcher.Right && launcher.Left < placed[i].Right && placed[i].Top < launcher.Bottom &&
+                 launcher.Top < placed[i].Bottom)
+        << Show(placed[i]) << " covers the launcher";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(placed[i].Left < placed[j].Right && placed[j].Left < placed[i].Right &&
+                   placed[i].Top < placed[j].Bottom && placed[j].Top < placed[i].Bottom)
+          << Show(placed[i]) << " covers " << Show(placed[j]);
+  }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -206,6 +207,55 @@ TEST_F(Launcher, StayOnTopCoversTheLauncherAndEveryWindowItOwnsAcrossActivations
   EXPECT_FALSE(program.mixControl->TopMost());
   EXPECT_FALSE(adat->TopMost());
   EXPECT_FALSE(analog->TopMost());
+}
+
+// A first run (no state file) opening both input and both output windows.
+TEST_F(Launcher, WindowsWithNoSavedPlaceOpenBesideTheLauncherOrWhereTheWindowManagerPuts) {
+  const WindowKind kinds[] = {wkAnalogInputs, wkDigitalInputs, wkAnalogOutputs, wkDigitalOutputs};
+  auto rect = [](vcl::TForm* f) {
+    return std::to_string(f->Left()) + "," + std::to_string(f->Top()) + " " + std::to_string(f->Width()) + "x" +
+           std::to_string(f->Height());
+  };
+  RegisterIoWindows();
+  for (bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+    std::remove((WindowsDirectory() + "/Nuvrelmix.ini").c_str());
+    vcl::Screen->SetWindowManagerQuery([windowManager] { return windowManager; });
+    CreateWindows();
+    ShowLauncher();
+    std::vector<vcl::TForm*> shown{program.mixControl};
+    for (WindowKind k : kinds) {
+      ASSERT_TRUE(vcl::ui::Click(Box(k)));
+      ASSERT_NE(program.mixControl->windows[k], nullptr);
+      shown.push_back(program.mixControl->windows[k]);
+    }
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      if (windowManager) {
+        // The model keeps its design place; the presentation gives the window none.
+        EXPECT_EQ(shown[i]->Position(), vcl::poDefaultPosOnly) << shown[i]->Caption();
+        continue;
+      }
+      const vcl::TRect a = shown[i]->BoundsRect();
+      EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= vcl::Screen->Width() && a.Bottom <= vcl::Screen->Height())
+          << rect(shown[i]);
+      for (std::size_t j = 0; j < i; ++j) {
+        const vcl::TRect b = shown[j]->BoundsRect();
+        EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+            << rect(shown[i]) << " covers " << rect(shown[j]);
+      }
+    }
+    // Once closed with a place in the file, the window opens there again.
+    ASSERT_TRUE(vcl::ui::MoveWindow(shown[1], 30, 40));
+    ASSERT_TRUE(vcl::ui::Click(Box(kinds[0])));
+    Application->ProcessMessages();
+    ASSERT_TRUE(vcl::ui::Click(Box(kinds[0])));
+    vcl::TForm* again = program.mixControl->windows[kinds[0]];
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::make_pair(again->Left(), again->Top()), std::make_pair(30, 40));
+    EXPECT_EQ(again->Position(), vcl::poDesigned);
+    DestroyWindows();
+  }
+  vcl::Screen->SetWindowManagerQuery(nullptr);
 }
 
 TEST_F(Launcher, ClosingAndReopeningFromTheTrayBringsBackTheSameWindowsAtTheirPlaces) {
